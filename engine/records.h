@@ -1,0 +1,98 @@
+// The engine's record and number editing: free-form records, E13.5 fields,
+// the 4-column fixed form, text line fields, and the files they go to.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace duxel {
+
+// ---- number editing (texts before right-alignment unless said otherwise) ----
+
+// Free-form text of a real: "1.000000", "-3.250000", "8.000000E-01".
+std::string free_form_number(float x);
+
+// E13.5 field, right-aligned in 13 columns: "   .10000E+01".
+std::string e13_5(float x);
+
+// Fixed form of 4 columns with 2 decimals, right-aligned: " .80", "9.99", "****".
+std::string fixed_4_2(float x);
+
+// A text line field: `text` cut or blank-padded to `width` characters.
+std::string text_field(std::string_view text, std::size_t width);
+
+// ---- records (without their line end) ----
+
+// Free-form record of one text: a blank, then the text.
+std::string free_form_record(std::string_view text);
+
+// Free-form record of reals: a blank, the first real right-aligned in 15
+// columns, every further real in 16.
+std::string free_form_record(std::span<const float> values);
+std::string free_form_record(float a, float b);
+
+// ---- files ----
+
+// A file written record by record; every record ends with CR LF. Opening
+// replaces the file under the file-name rule. Output is buffered; a run that
+// ends on an error flushes every open RecordFile first.
+class RecordFile {
+public:
+    explicit RecordFile(std::string_view name);
+    ~RecordFile();
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+
+    void write(std::string_view record);
+    void close();
+
+private:
+    std::string name_;
+    std::FILE* file_ = nullptr;
+};
+
+// A file read by the free-form reader and by text line fields. Lines end at
+// LF; a CR before it and a final code 26 are ignored.
+class RecordReader {
+public:
+    // A missing file ends the run with the end-of-file report.
+    explicit RecordReader(std::string_view name);
+
+    // Reads a text line field of `width` characters from the current line,
+    // blank-padded, and skips the rest of the line.
+    std::string read_text_field(std::size_t width);
+
+    // Free-form read of items.size() reals. Without an end-of-file exit the
+    // end of the file ends the run; with it, returns false and leaves the
+    // items not yet read unchanged. Returns true when the read completed
+    // (also when a slash ended it early).
+    bool read_reals(std::span<float> items, bool eof_exit = false);
+    float read_real();
+
+    const std::string& name() const { return name_; }
+
+private:
+    std::string name_;
+    std::string text_;      // whole file
+    std::size_t pos_ = 0;   // current position
+    long line_ = 1;         // line of the current position, for reports
+};
+
+// ---- console ----
+
+// Writes a console record: its first character is carriage control (a blank
+// starts a new line), and its own line end is held back until the next one.
+void console_record(std::string_view record);
+
+// Console pause: the text, or the standard prompt when `text` is empty; reads
+// one reply line and runs it through /bin/sh when two or more characters
+// remain after trailing blanks and tabs are stripped.
+void console_pause(std::string_view text = {});
+
+// Normal stop: "Stop - Program terminated." and exit status 0.
+[[noreturn]] void normal_stop();
+
+}  // namespace duxel

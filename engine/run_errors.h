@@ -1,0 +1,38 @@
+// The engine's one funnel for run-time errors: read errors, end of file,
+// floating-point traps. Each ends the run with a message on the error output
+// that says what went wrong and where, and a non-zero exit status. Files the
+// engine has written so far keep their contents: the hook registered with
+// at_error_exit (the record files' flush) runs first, since the driver's
+// handover reads what a failed run left behind.
+#pragma once
+
+#include <string_view>
+
+namespace duxel {
+
+// Exit statuses of the engine.
+inline constexpr int exit_normal = 0;
+inline constexpr int exit_run_error = 2;
+
+// Unmasks division by zero, overflow and invalid operation (underflow stays
+// masked) and installs the SIGFPE report. The engine's main calls it first.
+void install_floating_point_traps();
+
+// Names what the engine is doing, for the floating-point report
+// ("computing the response at frequency 12 of 1024"). The text must stay
+// alive until the next call; nullptr clears it.
+void set_activity(const char* text) noexcept;
+
+// Runs `hook` before any error exit (one hook; a later call replaces it).
+void at_error_exit(void (*hook)() noexcept) noexcept;
+
+// Ends the run with "duxel: <what>" on the error output.
+[[noreturn]] void run_error(std::string_view what);
+
+// A free-form read met a value text it cannot use.
+[[noreturn]] void read_error(std::string_view file, long line, std::string_view text, std::string_view why);
+
+// A read without an end-of-file exit met the end of the file, or the file is missing.
+[[noreturn]] void end_of_file_error(std::string_view file, long line, std::string_view why = {});
+
+}  // namespace duxel

@@ -1,0 +1,2 @@
+#include "number_text.h"
+// Implementation follows in the next commit.

@@ -94,20 +94,54 @@ void conjugate(float* x, int n) {
     for (unsigned i = 0; i < unsigned(n); ++i) store(x, i, load(x, i) ^ imaginary_sign);
 }
 
-// The bit-reversal permutation. j runs as i's bit-reversed counter: a carry
-// into bit c of i flips the top c+1 bits of j.
-void bit_reverse(float* x, int n) {
-    if (n < 4) return;  // 1 and 2 values are their own permutation
-    const int bits = std::countr_zero(unsigned(n));
+inline void swap_values(float* x, unsigned i, unsigned j) {
+    const std::uint64_t v = load(x, i);
+    store(x, i, load(x, j));
+    store(x, j, v);
+}
+
+unsigned reverse_bits(unsigned v, int bits) {
+    if (bits == 0) return 0;
+    v = ((v >> 1) & 0x55555555u) | ((v & 0x55555555u) << 1);
+    v = ((v >> 2) & 0x33333333u) | ((v & 0x33333333u) << 2);
+    v = ((v >> 4) & 0x0F0F0F0Fu) | ((v & 0x0F0F0F0Fu) << 4);
+    v = ((v >> 8) & 0x00FF00FFu) | ((v & 0x00FF00FFu) << 8);
+    return ((v >> 16) | (v << 16)) >> (32 - bits);
+}
+
+// The bit-reversal permutation, for short lengths: j runs as i's bit-reversed
+// counter (a carry into bit c of i flips the top c+1 bits of j).
+void bit_reverse_short(float* x, int n, int bits) {
     unsigned j = 0;
     for (unsigned i = 0; i < unsigned(n); ++i) {
-        if (j > i) {
-            const std::uint64_t vi = load(x, i);
-            store(x, i, load(x, j));
-            store(x, j, vi);
-        }
+        if (j > i) swap_values(x, i, j);
         const int c = std::countr_zero(i + 1);
         if (c < bits) j ^= ((2u << c) - 1) << (bits - c - 1);
+    }
+}
+
+// The same permutation in tiles. Taken one by one, the partners of
+// consecutive values lie n/2, n/4, ... apart and fall into one cache set.
+// Split an index into its top q bits a, middle bits b and bottom q bits c:
+// (a, b, c) goes to (rev c, rev b, rev a), so the 2^q x 2^q values of middle
+// b trade places with those of middle rev b, and every row of a tile is one
+// cache line (8 complex values).
+void bit_reverse(float* x, int n) {
+    constexpr int q = 3, side = 1 << q;
+    if (n < 2) return;  // also N = 0, which has no bit count
+    const int bits = std::countr_zero(unsigned(n));
+    if (bits < 2 * q) return bit_reverse_short(x, n, bits);
+    const int middle_bits = bits - 2 * q, top = bits - q;
+    for (unsigned b = 0; b < (1u << middle_bits); ++b) {
+        const unsigned rb = reverse_bits(b, middle_bits);
+        if (rb < b) continue;  // that pair of tiles was traded already
+        for (unsigned a = 0; a < side; ++a) {
+            for (unsigned c = 0; c < side; ++c) {
+                const unsigned i = (a << top) | (b << q) | c;
+                const unsigned j = (reverse_bits(c, q) << top) | (rb << q) | reverse_bits(a, q);
+                if (b != rb || j > i) swap_values(x, i, j);
+            }
+        }
     }
 }
 

@@ -1,9 +1,9 @@
 #include "fft.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <bit>
 
 #include "records.h"
 
@@ -80,7 +80,9 @@ inline void butterfly(float* a, float* b, double wr, double wi) {
     a[1] += ti;
 }
 
-// Complex values move as 64-bit units, so their bits move unchanged.
+// Complex values move as 64-bit units, so their bits move unchanged; the
+// imaginary part is the high half.
+static_assert(std::endian::native == std::endian::little);
 inline std::uint64_t load(const float* x, unsigned i) {
     std::uint64_t v;
     std::memcpy(&v, x + 2 * i, sizeof v);
@@ -154,7 +156,8 @@ void stage(float* x, int n, int h, const Twiddle* w) {
 #ifdef DUXEL_FFT_AVX2
 // The same butterfly on two complex values at once: each product and sum is
 // the same IEEE double operation (addsub subtracts in the real lane, adds in
-// the imaginary one), rounded to single by the same conversion. No FMA.
+// the imaginary one), rounded to single by the same conversion. The target
+// has no FMA, so nothing is contracted.
 struct Avx2 {
     __attribute__((target("avx2"))) static __m128 product(__m128 b, __m256d w) {
         const __m256d v = _mm256_cvtps_pd(b);

@@ -9,7 +9,7 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
-#define DUXEL_FFT_AVX2 1
+#define DUXEL_FFT_X86 1  // SSE2 always; AVX2 butterflies when the processor has them
 #endif
 
 namespace duxel {
@@ -80,21 +80,13 @@ inline void butterfly(float* a, float* b, double wr, double wi) {
     a[1] += ti;
 }
 
-// Complex values move as 64-bit units, so their bits move unchanged; the
-// imaginary part is the high half.
-static_assert(std::endian::native == std::endian::little);
+// Complex values move as 64-bit units, so their bits move unchanged.
 inline std::uint64_t load(const float* x, unsigned i) {
     std::uint64_t v;
     std::memcpy(&v, x + 2 * i, sizeof v);
     return v;
 }
 inline void store(float* x, unsigned i, std::uint64_t v) { std::memcpy(x + 2 * i, &v, sizeof v); }
-
-// Negates every imaginary part: the high half's sign bit, as unary minus does.
-void conjugate(float* x, int n) {
-    constexpr std::uint64_t imaginary_sign = std::uint64_t{1} << 63;
-    for (unsigned i = 0; i < unsigned(n); ++i) store(x, i, load(x, i) ^ imaginary_sign);
-}
 
 inline void swap_values(float* x, unsigned i, unsigned j) {
     const std::uint64_t v = load(x, i);
@@ -134,13 +126,15 @@ void bit_reverse(float* x, int n) {
     const int bits = std::countr_zero(unsigned(n));
     if (bits < 2 * q) return bit_reverse_short(x, n, bits);
     const int middle_bits = bits - 2 * q, top = bits - q;
+    unsigned rev_q[side];
+    for (unsigned k = 0; k < side; ++k) rev_q[k] = reverse_bits(k, q);
     for (unsigned b = 0; b < (1u << middle_bits); ++b) {
         const unsigned rb = reverse_bits(b, middle_bits);
         if (rb < b) continue;  // that pair of tiles was traded already
         for (unsigned a = 0; a < side; ++a) {
             for (unsigned c = 0; c < side; ++c) {
                 const unsigned i = (a << top) | (b << q) | c;
-                const unsigned j = (reverse_bits(c, q) << top) | (rb << q) | reverse_bits(a, q);
+                const unsigned j = (rev_q[c] << top) | (rb << q) | rev_q[a];
                 if (b != rb || j > i) swap_values(x, i, j);
             }
         }
@@ -153,7 +147,7 @@ void stage(float* x, int n, int h, const Twiddle* w) {
         for (int k = 0; k < h; ++k) butterfly(x + 2 * (b + k), x + 2 * (b + k + h), w[k].wr, w[k].wi);
 }
 
-#ifdef DUXEL_FFT_AVX2
+#ifdef DUXEL_FFT_X86
 // The same butterfly on two complex values at once: each product and sum is
 // the same IEEE double operation (addsub subtracts in the real lane, adds in
 // the imaginary one), rounded to single by the same conversion. The target
@@ -202,7 +196,7 @@ bool have_avx2() {
 
 // A stage from the tables, vectorised where the processor allows.
 void table_stage(float* x, int n, int h, const Twiddle* w) {
-#ifdef DUXEL_FFT_AVX2
+#ifdef DUXEL_FFT_X86
     if (n >= 4 && have_avx2()) {
         if (h == 1)
             Avx2::first_stage(x, n, w);
@@ -221,18 +215,28 @@ void stage_by_recurrence(float* x, int n, int h, int sign) {
         for (int b = 0; b < n; b += 2 * h) butterfly(x + 2 * (b + k), x + 2 * (b + k + h), r.wr, r.wi);
 }
 
-// Forward: imaginary part = -(imaginary part * DT), which is exactly
-// imaginary part * (-DT) under rounding to nearest.
-void scale_forward(float* x, int n, float dt) {
-    const float ndt = -dt;
-    for (int i = 0; i < n; ++i) {
-        x[2 * i] *= dt;
-        x[2 * i + 1] *= ndt;
+// Multiplies real parts by re and imaginary parts by im, lane by lane (SSE2
+// is part of x86-64); the same single-precision products as one at a time.
+void scale(float* x, int n, float re, float im) {
+    int i = 0;
+#ifdef DUXEL_FFT_X86
+    const __m128 factors = _mm_setr_ps(re, im, re, im);
+    for (; i + 2 <= n; i += 2) _mm_storeu_ps(x + 2 * i, _mm_mul_ps(_mm_loadu_ps(x + 2 * i), factors));
+#endif
+    for (; i < n; ++i) {
+        x[2 * i] *= re;
+        x[2 * i + 1] *= im;
     }
 }
 
-void scale_all(float* x, int n, float df) {
-    for (int i = 0; i < 2 * n; ++i) x[i] *= df;
+// Negates every imaginary part: flips its sign bit, as unary minus does.
+void conjugate(float* x, int n) {
+    int i = 0;
+#ifdef DUXEL_FFT_X86
+    const __m128 signs = _mm_setr_ps(0.f, -0.f, 0.f, -0.f);
+    for (; i + 2 <= n; i += 2) _mm_storeu_ps(x + 2 * i, _mm_xor_ps(_mm_loadu_ps(x + 2 * i), signs));
+#endif
+    for (; i < n; ++i) x[2 * i + 1] = -x[2 * i + 1];
 }
 
 }  // namespace
@@ -252,10 +256,12 @@ void fft(complex* data, float dt, float df, int n, int sign) {
         else
             stage_by_recurrence(x, n, h, sign);
     }
+    // Forward: imaginary part = -(imaginary part * DT), which is exactly
+    // imaginary part * (-DT) under rounding to nearest.
     if (sign > 0)
-        scale_forward(x, n, dt);
+        scale(x, n, dt, -dt);
     else
-        scale_all(x, n, df);
+        scale(x, n, df, df);
 }
 
 }  // namespace duxel

@@ -25,6 +25,8 @@ constexpr double dampedSineZeroFrequency = 0.0001;  // Hz
 
 const char* const fileName = "einc.tim";
 
+double pi() { return 4 * std::atan(1.0); }
+
 // The hourglass from construction to destruction, on every path out.
 class HourglassCursor {
 public:
@@ -89,8 +91,7 @@ bool deriveDoubleExponential(WaveformSampling& s, double amplitude, QString& pro
 bool deriveDampedSine(WaveformSampling& s, double amplitude, double frequency, QString& problem)
 {
     if (frequency == 0) frequency = dampedSineZeroFrequency;
-    const double pi = 4 * std::atan(1.0);
-    s.omega = 2 * pi * frequency;
+    s.omega = 2 * pi() * frequency;
     double gamma = 1;
     if (s.a != 0) {
         s.tp = std::atan(s.omega / s.a) / s.omega;
@@ -126,7 +127,7 @@ bool deriveShape(WaveformSampling& s, const std::array<QString, 4>& boxes, QStri
             && deriveDampedSine(s, amplitude, p4 / k, problem);
     case WaveformType::DampedCosine:
         s.factor = amplitude;
-        s.omega = 2 * (4 * std::atan(1.0)) * (p4 / k);
+        s.omega = 2 * pi() * (p4 / k);
         return allFinite({{"A", amplitude}, {"a", s.a}, {"F", s.omega}}, problem);
     case WaveformType::None:
         break;

@@ -41,10 +41,13 @@ inline xcomplex operator*(xcomplex a, xcomplex b) {
 inline xcomplex operator*(xcomplex a, real b) { return {a.re * b, a.im * b}; }
 inline xcomplex operator*(real a, xcomplex b) { return {a * b.re, a * b.im}; }
 
-// An exact complex zero divisor gives 0/0 or x/0 here, which traps. In extended
-// precision |b|^2 of single-precision-sized parts neither overflows nor underflows.
+// In extended precision |b|^2 of single-precision-sized parts neither overflows
+// nor underflows, so d is zero only for an exact complex zero divisor. That is
+// divided as such: x/0 traps as a division by zero, 0/0 as an invalid operation.
+inline real modulus(xcomplex z);
 inline xcomplex operator/(xcomplex a, xcomplex b) {
     const real d = b.re * b.re + b.im * b.im;
+    if (d == 0) return {modulus(a) / d, 0};
     return {(a.re * b.re + a.im * b.im) / d, (a.im * b.re - a.re * b.im) / d};
 }
 inline xcomplex operator/(xcomplex a, real b) { return {a.re / b, a.im / b}; }

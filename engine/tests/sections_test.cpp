@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <complex>
+#include <functional>
 #include <limits>
 
 namespace duxel {
@@ -199,6 +200,200 @@ TEST_F(sections_check, duxel_sections_match_cascade_of_short_sections) {
             }
         }
     }
+}
+
+
+// ---- edge cases ----
+
+using section_call = std::function<void(complex& v, complex& z)>;
+
+bool within_ulps(complex got, complex want, float ulps) {
+    return std::abs(got - want) <= ulps * float_eps * std::abs(want);
+}
+
+void set_oblique_lossy_case(float length = 5) {
+    case_values cv;
+    cv.length = length, cv.psi = 35, cv.phi = 20, cv.alpha = 40, cv.sigma = 0.01f, cv.eps = 10;
+    testing::set_case(cv);
+}
+
+float stored_duxel_impedance() { return static_cast<float>(duxel_impedance()); }
+
+TEST_F(sections_check, zero_length_sections_leave_the_pair_unchanged) {
+    set_oblique_lossy_case(0);
+    const float w = testing::angular(50e6f), h = line.height;
+    const struct {
+        const char* name;
+        section_call run;
+    } zero_cases[] = {
+        {"line of length 0", [&](complex& v, complex& z) { line_section(w, v, z, 0.0f); }},
+        {"duxel up to hr = 0", [&](complex& v, complex& z) { duxel_section_up(w, v, z, 5.0f, 0.0f); }},
+        {"duxel down from h to h", [&](complex& v, complex& z) { duxel_section_down(w, v, z, 5.0f, h, h); }},
+        {"duxel down from 0 to 0", [&](complex& v, complex& z) { duxel_section_down(w, v, z, 5.0f, 0.0f, 0.0f); }},
+    };
+    const complex start_v{0.4f, -0.3f}, start_z{120, 45};
+    for (const auto& c : zero_cases) {
+        SCOPED_TRACE(c.name);
+        complex v = start_v, z = start_z;
+        c.run(v, z);
+        EXPECT_TRUE(within_ulps(v, start_v, 8)) << v;
+        EXPECT_TRUE(within_ulps(z, start_z, 8)) << z;
+    }
+}
+
+// A matched start reflects nothing: the new Z is the section's own impedance
+// and the incoming voltage arrives delayed by the section, exp(-gamma l) V.
+TEST_F(sections_check, matched_start_keeps_the_impedance_and_delays_the_voltage) {
+    set_oblique_lossy_case();
+    const float w = testing::angular(50e6f), h = line.height, zo = 0.3f;
+    complex gamma, zc;
+    line_parameters(w, earth.sigma, earth.eps, line.height, line.radius, gamma, zc);
+    const complex zv = stored_duxel_impedance();
+    const lc jk(0, static_cast<long double>(w) / constants.c0);
+    const struct {
+        const char* name;
+        complex zs;
+        lc delay;
+        section_call run;
+    } matched_cases[] = {
+        {"line", zc, std::exp(-lc(gamma) * (long double)line.length),
+         [&](complex& v, complex& z) { line_section(w, v, z, 0.0f); }},
+        {"duxel up", zv, std::exp(-jk * (long double)h), [&](complex& v, complex& z) { duxel_section_up(w, v, z, 0.0f, h); }},
+        {"duxel down", zv, std::exp(-jk * (long double)(h - zo)),
+         [&](complex& v, complex& z) { duxel_section_down(w, v, z, 5.0f, h, zo); }},
+    };
+    const complex v1{0.7f, 0.2f};
+    for (const auto& c : matched_cases) {
+        SCOPED_TRACE(c.name);
+        complex v = v1, z = c.zs, v_field = {0, 0}, z_field = c.zs;
+        c.run(v, z);
+        c.run(v_field, z_field);
+        EXPECT_EQ(z, c.zs);
+        const lc carried = lc(v) - lc(v_field), want = c.delay * lc(v1);
+        EXPECT_LT(std::abs(carried - want), 1e-6L * std::abs(want));
+    }
+}
+
+// Over a short-circuited start a lossless section shows j Zv tan(k l): the
+// duxel's characteristic impedance, about 418 ohm for the default case.
+TEST_F(sections_check, duxel_impedance_of_the_default_case) {
+    testing::set_case({});
+    const float w = testing::angular(20e6f), h = line.height;
+    complex v{0, 0}, z{0, 0};
+    duxel_section_up(w, v, z, 0.0f, h);
+    const long double k0 = static_cast<long double>(w) / constants.c0;
+    EXPECT_NEAR(z.imag() / std::tan(k0 * h), 418.3, 0.1);
+    EXPECT_NEAR(z.real(), 0, 1e-3);
+}
+
+// Within about 0.014 degrees of vertical the single-precision sine is exactly
+// 1 and the duxels see no vertical field; a bare load then gets no voltage.
+TEST_F(sections_check, near_vertical_incidence_skips_the_duxel_field) {
+    const struct {
+        float psi;
+        bool skipped;
+    } angles_cases[] = {{90, true}, {89.99f, true}, {89.98f, false}, {60, false}};
+    for (const auto& c : angles_cases) {
+        SCOPED_TRACE(::testing::Message() << "psi = " << c.psi);
+        case_values cv;
+        cv.psi = c.psi, cv.phi = 30, cv.sigma = 0.01f, cv.eps = 10;
+        testing::set_case(cv);
+        EXPECT_EQ(static_cast<float>(std::sin((long double)angles.psi)) == 1.0f, c.skipped);
+        const float w = testing::angular(40e6f), h = line.height, zero = 0;
+        complex v_up{0, 0}, z_up{20, 0}, v_down{0, 0}, z_down{20, 0};
+        duxel_section_up(w, v_up, z_up, zero, h);
+        duxel_section_down(w, v_down, z_down, line.length, h, zero);
+        EXPECT_EQ(v_up == complex(0, 0), c.skipped) << v_up;
+        EXPECT_EQ(v_down == complex(0, 0), c.skipped) << v_down;
+    }
+}
+
+// The duxel's position only turns the phase of its field term.
+TEST_F(sections_check, duxel_position_moves_only_the_phase) {
+    set_oblique_lossy_case();
+    const float w = testing::angular(70e6f), h = line.height;
+    complex v0{0, 0}, z0{20, 0}, v3{0, 0}, z3{20, 0};
+    duxel_section_up(w, v0, z0, 0.0f, h);
+    duxel_section_up(w, v3, z3, 3.0f, h);
+    const long double k0 = static_cast<long double>(w) / constants.c0;
+    const long double cp = static_cast<float>(std::cos((long double)angles.psi));
+    const long double cf = static_cast<float>(std::cos((long double)angles.phi));
+    const lc want = lc(v0) * std::exp(lc(0, -k0 * 3 * cp * cf));
+    EXPECT_LT(std::abs(lc(v3) - want), 1e-6L * std::abs(want));
+    EXPECT_EQ(z3, z0);
+}
+
+// ---- failures end the run through the floating-point report ----
+
+struct failure_case {
+    const char* name;
+    void (*edit_case)(case_values&);
+    void (*edit_start)(complex& z);  // after the case is set; may be null
+    void (*run)(complex& v, complex& z);
+    const char* report;
+};
+
+float chain_omega() { return testing::angular(1e5f); }
+
+const failure_case failure_cases[] = {
+    {"h = 0: logarithm of zero in the duxel impedance", [](case_values& c) { c.height = 0; }, nullptr,
+     [](complex& v, complex& z) { duxel_section_up(chain_omega(), v, z, 0.0f, line.height); },
+     "division by zero while computing the duxel impedance"},
+    {"a = 0: division by zero in the duxel impedance", [](case_values& c) { c.radius = 0; }, nullptr,
+     [](complex& v, complex& z) { duxel_section_up(chain_omega(), v, z, 0.0f, line.height); },
+     "division by zero while computing the duxel impedance"},
+    {"psi = -90 degrees upward", [](case_values& c) { c.psi = -90; }, nullptr,
+     [](complex& v, complex& z) { duxel_section_up(chain_omega(), v, z, 0.0f, line.height); },
+     "invalid floating-point operation while carrying the Thevenin pair up a duxel"},
+    {"psi = -90 degrees downward", [](case_values& c) { c.psi = -90; }, nullptr,
+     [](complex& v, complex& z) { duxel_section_down(chain_omega(), v, z, line.length, line.height, 0.0f); },
+     "invalid floating-point operation while carrying the Thevenin pair down a duxel"},
+    {"Z = -Zv: exact zero in the duxel's reflection divisor", [](case_values&) {}, [](complex& z) { z = -stored_duxel_impedance(); },
+     [](complex& v, complex& z) { duxel_section_up(chain_omega(), v, z, 0.0f, line.height); },
+     "division by zero while carrying the Thevenin pair up a duxel"},
+    {"Z = -Zc: exact zero in the line's reflection divisor",
+     [](case_values&) {},
+     [](complex& z) {
+         complex gamma;
+         line_parameters(chain_omega(), earth.sigma, earth.eps, line.height, line.radius, gamma, z);
+         z = -z;
+     },
+     [](complex& v, complex& z) { line_section(chain_omega(), v, z, 0.0f); },
+     "division by zero while carrying the Thevenin pair along the line"},
+    {"line height below the wire radius", [](case_values& c) { c.height = 0.001f; }, nullptr,
+     [](complex& v, complex& z) { line_section(chain_omega(), v, z, 0.0f); },
+     "invalid floating-point operation while computing the line's characteristic impedance"},
+};
+
+// The death-test child: traps on first, as the engine's main does.
+void run_failure(const failure_case& c) {
+    install_floating_point_traps();
+    case_values cv;
+    complex v{0, 0}, z{20, 0};
+    c.edit_case(cv);
+    testing::set_case(cv);
+    if (c.edit_start) c.edit_start(z);
+    c.run(v, z);
+}
+
+TEST(sections_DeathTest, failures_end_the_run_with_the_report) {
+    for (const auto& c : failure_cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(run_failure(c), ::testing::ExitedWithCode(exit_run_error), c.report);
+    }
+}
+
+// Without the traps a NaN operand raises nothing; the result still cannot pass.
+void run_with_nan_position() {
+    testing::set_case({});
+    const float w = testing::angular(1e6f), x0 = std::numeric_limits<float>::quiet_NaN(), h = line.height;
+    complex v{0, 0}, z{20, 0};
+    duxel_section_up(w, v, z, x0, h);
+}
+
+TEST(sections_DeathTest, a_non_finite_pair_is_reported_without_traps) {
+    EXPECT_EXIT(run_with_nan_position(), ::testing::ExitedWithCode(exit_run_error),
+                "the Thevenin pair after a duxel section upward is not finite");
 }
 
 }  // namespace

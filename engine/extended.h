@@ -50,7 +50,10 @@ inline xcomplex operator/(xcomplex a, xcomplex b) {
     if (d == 0) return {modulus(a) / d, 0};
     return {(a.re * b.re + a.im * b.im) / d, (a.im * b.re - a.re * b.im) / d};
 }
-inline xcomplex operator/(xcomplex a, real b) { return {a.re / b, a.im / b}; }
+inline xcomplex operator/(xcomplex a, real b) {
+    if (b == 0) return {modulus(a) / b, 0};
+    return {a.re / b, a.im / b};
+}
 inline xcomplex operator/(real a, xcomplex b) { return xcomplex(a) / b; }
 
 // ---- functions: principal branches ----

@@ -69,7 +69,7 @@ struct plane_wave {
     }
 };
 
-// Thevenin pair carried over a uniform piece of length d: the open far end's
+// Thevenin pair carried over a uniform sub-section of length d: the open far end's
 // voltage and the impedance seen into it, from the chain matrix.
 void carry(pair& p, lc zs, lc gs, long double d) {
     const lc ch = std::cosh(gs * d), sh = std::sinh(gs * d);

@@ -73,6 +73,8 @@ void install_floating_point_traps() {
 
 void set_activity(const char* text) noexcept { activity = text; }
 
+const char* current_activity() noexcept { return activity; }
+
 void at_error_exit(void (*hook)() noexcept) noexcept { exit_hook = hook; }
 
 void run_error(std::string_view what) { finish("run-time error: " + std::string(what)); }

@@ -23,6 +23,22 @@ void install_floating_point_traps();
 // alive until the next call; nullptr clears it.
 void set_activity(const char* text) noexcept;
 
+// The text last given to set_activity, or nullptr.
+const char* current_activity() noexcept;
+
+// Names an activity for the life of a scope, then gives back the caller's
+// (a routine's own step within "computing the response at frequency 12").
+class scoped_activity {
+public:
+    explicit scoped_activity(const char* text) noexcept : outer_(current_activity()) { set_activity(text); }
+    ~scoped_activity() { set_activity(outer_); }
+    scoped_activity(const scoped_activity&) = delete;
+    scoped_activity& operator=(const scoped_activity&) = delete;
+
+private:
+    const char* outer_;
+};
+
 // Runs `hook` before any error exit (one hook; a later call replaces it).
 void at_error_exit(void (*hook)() noexcept) noexcept;
 

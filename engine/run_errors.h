@@ -23,16 +23,22 @@ void install_floating_point_traps();
 // alive until the next call; nullptr clears it.
 void set_activity(const char* text) noexcept;
 
-// Runs `hook` before any error exit (one hook; a later call replaces it).
+// Runs `hook` before any error exit, also from the SIGFPE report, so it must
+// be async-signal-safe. Up to eight hooks, in the order added; adding one
+// twice runs it once.
 void at_error_exit(void (*hook)() noexcept) noexcept;
 
 // Ends the run with "duxel: <what>" on the error output.
 [[noreturn]] void run_error(std::string_view what);
 
-// A free-form read met a value text it cannot use.
+// A free-form read met a value text it cannot use:
+// read error in file "DUXEL.DAT", line 4: "1.25!" is not a number
+// Control characters of the text are shown as \xNN; a long text is cut.
 [[noreturn]] void read_error(std::string_view file, long line, std::string_view text, std::string_view why);
 
-// A read without an end-of-file exit met the end of the file, or the file is missing.
-[[noreturn]] void end_of_file_error(std::string_view file, long line, std::string_view why = {});
+// A read without an end-of-file exit met the end of the file, or the file is
+// missing; `lines` is how many lines the file holds (0: none, no line named):
+// end of file in "DUXEL.DAT" after line 11: a number was expected
+[[noreturn]] void end_of_file_error(std::string_view file, long lines, std::string_view why = {});
 
 }  // namespace duxel

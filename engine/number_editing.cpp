@@ -1,6 +1,7 @@
 // Number editing of the engine: every field starts from the decimal digits of
 // the value, rounded half up on the digit after the last one kept.
 #include "records.h"
+#include "run_errors.h"
 
 #include <algorithm>
 #include <charconv>
@@ -112,6 +113,7 @@ std::string right_aligned(std::string text, std::size_t width) {
 }  // namespace
 
 std::string free_form_number(float x) {
+    deliver_pending_traps();
     if (!std::isfinite(x)) return special_text(x);
     const Digits value = decimal_digits(x);
     if (value.exp10 >= 1 && value.exp10 <= 7) return fixed_point(round_to(value, value.exp10 + 6), 6, true);
@@ -124,6 +126,7 @@ std::string free_form_number(float x) {
 }
 
 std::string e13_5(float x) {
+    deliver_pending_traps();
     if (!std::isfinite(x)) return right_aligned(special_text(x), 13);
     const Digits d = round_to(decimal_digits(x), 5);
     std::string text = d.negative ? "-." : ".";
@@ -132,6 +135,7 @@ std::string e13_5(float x) {
 }
 
 std::string fixed_4_2(float x) {
+    deliver_pending_traps();
     if (!std::isfinite(x)) return "****";
     const Digits value = decimal_digits(x);
     std::string text = fixed_point(round_to(value, value.exp10 + 2), 2, false);

@@ -176,6 +176,7 @@ void console_record(std::string_view record) { engine_console().record(record); 
 void console_pause(std::string_view text) { engine_console().pause(text); }
 
 void normal_stop() {
+    deliver_pending_traps();
     RecordFile::flush_all();
     Console& console = engine_console();
     console.end_line();

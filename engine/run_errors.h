@@ -18,6 +18,16 @@ inline constexpr int exit_run_error = 2;
 // masked) and installs the SIGFPE report. The engine's main calls it first.
 void install_floating_point_traps();
 
+// Delivers an x87 exception still pending. The x87 unit reports an unmasked
+// exception only at its next instruction, so a long double result that
+// overflowed when it was stored as float would pass unreported until then.
+// Number editing and the normal stop call it before they use a value.
+inline void deliver_pending_traps() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+    __asm__ volatile("fwait" ::: "memory");
+#endif
+}
+
 // Names what the engine is doing, for the floating-point report
 // ("computing the response at frequency 12 of 1024"). The text must stay
 // alive until the next call; nullptr clears it.

@@ -18,6 +18,7 @@ constexpr std::string_view line_end = "\r\n";
 constexpr std::size_t reply_length = 128;     // characters of a pause reply that count
 
 RecordFile* open_files = nullptr;  // the open RecordFiles, a doubly linked list
+constinit Console standard_console(STDOUT_FILENO, nullptr);
 
 // Async-signal-safe: write(2) only. False when the text did not all go out.
 bool write_all(int fd, const char* text, std::size_t n) noexcept {
@@ -158,18 +159,16 @@ void Console::pause(std::string_view text) {
     end_line();
     put(text.empty() ? "Pause - Please enter a blank line (to continue) or a DOS command." : text);
     put(line_end);
+    std::FILE* in = in_ ? in_ : stdin;
     std::string reply;
-    for (int c; (c = std::getc(in_)) != EOF && c != '\n';)
+    for (int c; (c = std::getc(in)) != EOF && c != '\n';)
         if (reply.size() < reply_length) reply.push_back(static_cast<char>(c));
     if (!reply.empty() && reply.back() == '\r') reply.pop_back();  // a reply from a CR LF file
     while (!reply.empty() && (reply.back() == ' ' || reply.back() == '\t')) reply.pop_back();
     if (reply.size() >= 2) std::system(reply.c_str());  // /bin/sh -c reply, waited for
 }
 
-Console& engine_console() {
-    static Console console(STDOUT_FILENO, stdin);
-    return console;
-}
+Console& engine_console() { return standard_console; }
 
 void console_record(std::string_view record) { engine_console().record(record); }
 

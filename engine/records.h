@@ -104,7 +104,9 @@ private:
 // engine_console(); tests make their own.
 class Console {
 public:
-    Console(int out, std::FILE* in) : out_(out), in_(in) {}
+    // `in` may be nullptr for standard input (so the engine's console needs no
+    // run-time initialisation, and the error report can reach it any time).
+    constexpr Console(int out, std::FILE* in) : out_(out), in_(in) {}
 
     // See console_record and console_pause below.
     void record(std::string_view record);
@@ -118,7 +120,7 @@ private:
 
     int out_;
     std::FILE* in_;
-    volatile bool line_end_held_ = false;
+    bool line_end_held_ = false;
 };
 
 // Standard output and standard input.

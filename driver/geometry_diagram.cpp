@@ -121,8 +121,9 @@ void dimensionLine(QPainter& p, Vec a, Vec b) {
     arrowHead(p, b, b - a, 85, dimension);
 }
 
-// An italic label with an optional subscript, centred on `centre`.
-void label(QPainter& p, Vec centre, const QString& base, const QString& sub = {}, const QColor& color = ink) {
+// An italic label with an optional subscript and a plain tail, centred on `centre`.
+void label(QPainter& p, Vec centre, const QString& base, const QString& sub = {}, const QColor& color = ink,
+           const QString& tail = {}) {
     QFont main(QStringLiteral("Times New Roman"));
     main.setStyleHint(QFont::Serif);
     main.setItalic(true);
@@ -131,7 +132,8 @@ void label(QPainter& p, Vec centre, const QString& base, const QString& sub = {}
     small.setPixelSize(140);
     small.setItalic(false);
     const QFontMetricsF mMain(main), mSmall(small);
-    const double width = mMain.horizontalAdvance(base) + (sub.isEmpty() ? 0 : mSmall.horizontalAdvance(sub) + 8);
+    const double subWidth = sub.isEmpty() ? 0 : mSmall.horizontalAdvance(sub) + 8;
+    const double width = mMain.horizontalAdvance(base) + subWidth + mMain.horizontalAdvance(tail);
     const double baseline = centre.y() + mMain.capHeight() / 2;
     double x = centre.x() - width / 2;
     p.setPen(color);
@@ -140,6 +142,10 @@ void label(QPainter& p, Vec centre, const QString& base, const QString& sub = {}
     if (!sub.isEmpty()) {
         p.setFont(small);
         p.drawText(Vec(x + mMain.horizontalAdvance(base) + 8, baseline + 45), sub);
+    }
+    if (!tail.isEmpty()) {
+        p.setFont(main);
+        p.drawText(Vec(x + mMain.horizontalAdvance(base) + subWidth + 10, baseline), tail);
     }
 }
 
@@ -188,7 +194,7 @@ void drawEarth(QPainter& p) {
         p.drawLine(Vec(x, frontLeft.y() + 10), Vec(x - 70, frontLeft.y() + 80));
     label(p, Vec(4158, 4488), QStringLiteral("σ"));
     label(p, Vec(4632, 4482), QStringLiteral("ε"), QStringLiteral("r"));
-    caption(p, Vec(1980, 4590), QStringLiteral("lossy earth"));
+    caption(p, Vec(3330, 4560), QStringLiteral("lossy earth"));
 }
 
 void drawLine(QPainter& p) {
@@ -214,7 +220,7 @@ void drawLine(QPainter& p) {
     label(p, Vec(4660, 2610), QStringLiteral("R"), QStringLiteral("2"));
 
     // Height at the second duxel.
-    const double x = foot2.x() + 350;
+    const double x = foot2.x() + 385;
     p.setPen(pen(dimension, 10));
     p.drawLine(top2 + Vec(60, 0), Vec(x + 60, top2.y()));
     p.drawLine(foot2 + Vec(60, 0), Vec(x + 60, foot2.y()));
@@ -304,7 +310,7 @@ void drawWaveform(QPainter& p) {
     p.setBrush(Qt::NoBrush);
     p.drawPath(pulse);
     label(p, origin + Vec(w - 20, 110), QStringLiteral("t"));
-    label(p, origin + Vec(560, -h + 10), QStringLiteral("E"), QStringLiteral("inc") + QStringLiteral("(t)"), wave);
+    label(p, origin + Vec(600, -h + 10), QStringLiteral("E"), QStringLiteral("inc"), wave, QStringLiteral("(t)"));
 }
 
 void drawLoadDetail(QPainter& p) {
@@ -323,23 +329,23 @@ void drawLoadDetail(QPainter& p) {
     label(p, Vec(5440, 1810), QStringLiteral("R"), QStringLiteral("2"));
 
     // Load current, load voltage and the duxel current at the observation point.
-    arrow(p, Vec(x + 110, 1250), Vec(x + 110, 1500), field, 16, 90);
-    label(p, Vec(x + 290, 1380), QStringLiteral("I"), QStringLiteral("L"), field);
-    label(p, Vec(x + 170, r0 + 90), QStringLiteral("+"), {}, field);
-    label(p, Vec(x + 170, r1 - 60), QStringLiteral("−"), {}, field);
-    label(p, Vec(x + 330, (r0 + r1) / 2), QStringLiteral("V"), QStringLiteral("L"), field);
+    arrow(p, Vec(x + 110, 1330), Vec(x + 110, 1550), field, 16, 90);
+    label(p, Vec(x + 290, 1440), QStringLiteral("I"), QStringLiteral("L"), field);
+    label(p, Vec(x + 150, r0 + 60), QStringLiteral("+"), {}, field);
+    label(p, Vec(x + 150, r1 - 40), QStringLiteral("−"), {}, field);
+    label(p, Vec(x + 400, (r0 + r1) / 2), QStringLiteral("V"), QStringLiteral("L"), field);
 
     p.setPen(pen(ink, 12));
     p.setBrush(Qt::white);
     p.drawEllipse(Vec(x, zo), 55, 55);
     arrow(p, Vec(x - 120, zo - 180), Vec(x - 120, zo + 150), field, 16, 90);
-    label(p, Vec(x + 270, zo - 150), QStringLiteral("I(z"), QStringLiteral("o") + QStringLiteral(")"), field);
+    label(p, Vec(x + 290, zo - 150), QStringLiteral("I(z"), QStringLiteral("o"), field, QStringLiteral(")"));
 
     const double dim = 6330;
     p.setPen(pen(dimension, 10));
     p.drawLine(Vec(x + 70, zo), Vec(dim + 70, zo));
     dimensionLine(p, Vec(dim, zo), Vec(dim, ground));
-    label(p, Vec(dim - 150, 1230), QStringLiteral("z"), QStringLiteral("o"));
+    label(p, Vec(dim - 160, 1110), QStringLiteral("z"), QStringLiteral("o"));
 
     // Where the detail belongs in the drawing.
     p.setPen(pen(dimension, 10, Qt::DashLine));

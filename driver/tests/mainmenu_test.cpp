@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -239,12 +240,24 @@ private slots:
         const QImage image = window->grab().toImage();
         QVERIFY(!image.isNull());
         QVERIFY(image.save(QStringLiteral(DUXEL_BUILD_DIR "/driver_mainmenu.png")));
-        const QImage picture = control<QWidget>("Picture1")->grab().toImage();
+        // The drawing alone at three times the screen's resolution, to judge its detail.
+        QWidget* picture1 = control<QWidget>("Picture1");
+        QImage picture(picture1->size() * 3, QImage::Format_ARGB32);
+        picture.setDevicePixelRatio(3);
+        picture1->render(&picture);
         QVERIFY(picture.save(QStringLiteral(DUXEL_BUILD_DIR "/driver_picture1.png")));
+        // The same with the hot-spots outlined, to check that each lies over its quantity.
+        QImage outlined = picture;
+        {
+            QPainter painter(&outlined);
+            painter.setPen(QPen(Qt::magenta, 1));
+            for (int n = 1; n <= hotSpotCount; ++n) painter.drawRect(control<QWidget>(qPrintable(QStringLiteral("Image%1").arg(n)))->geometry());
+        }
+        QVERIFY(outlined.save(QStringLiteral(DUXEL_BUILD_DIR "/driver_picture1_hotspots.png")));
         // The drawing is more than a blank box: a good share of it is inked.
         int inked = 0;
         for (int y = 0; y < picture.height(); y += 2)
-            for (int x = 0; x < picture.width(); x += 2) inked += picture.pixelColor(x, y) != Qt::white;
+            for (int x = 0; x < picture.width(); x += 2) inked += picture.pixelColor(x, y) != QColor(Qt::white);
         QVERIFY(inked > picture.width() * picture.height() / 4 / 10);
     }
 };

@@ -5,7 +5,7 @@
 
 #include <QRegularExpression>
 
-namespace duxel {
+namespace duxel::driver {
 
 double strictNumber(const QString& text) {
     // Sign, digits with one optional point, an exponent of E or D; as a run reads it.
@@ -31,4 +31,4 @@ void DriverState::resetForStart() {
     plotWindow(SpectralPlot) = {0, 2000, 0};
 }
 
-}  // namespace duxel
+}  // namespace duxel::driver

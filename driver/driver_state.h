@@ -8,7 +8,7 @@
 #include <optional>
 #include <variant>
 
-namespace duxel {
+namespace duxel::driver {
 
 // The eleven case parameters in the order of the case data file.
 enum class CaseParameter { L, h, zo, a, R1, R2, psi, phi, alpha, sigma, eps };
@@ -78,4 +78,4 @@ struct DriverState {
     void resetForStart();
 };
 
-}  // namespace duxel
+}  // namespace duxel::driver

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace duxel {
+namespace duxel::driver {
 
 QRect hotSpotPlace(int n) {
     // Left, top, width, height in twips, over the labelled quantities of the drawing.
@@ -374,4 +374,4 @@ void GeometryDiagram::paintEvent(QPaintEvent*) {
     p.drawRect(QRectF(8, 8, diagramWidth - 16, diagramHeight - 16));
 }
 
-}  // namespace duxel
+}  // namespace duxel::driver

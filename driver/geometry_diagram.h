@@ -5,7 +5,7 @@
 #include <QRect>
 #include <QWidget>
 
-namespace duxel {
+namespace duxel::driver {
 
 // The diagram's size in twips; the drawing scales with the widget.
 constexpr int diagramWidth = 6924;
@@ -51,4 +51,4 @@ private:
     HotSpot* m_hotSpots[hotSpotCount] = {};
 };
 
-}  // namespace duxel
+}  // namespace duxel::driver

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-namespace duxel {
+namespace duxel::driver {
 
 namespace {
 constexpr int clientWidth = 8784, clientHeight = 5832;  // twips
@@ -161,4 +161,4 @@ void Mainmenu::mousePressEvent(QMouseEvent* event) {
     EmptyAreaClick();
 }
 
-}  // namespace duxel
+}  // namespace duxel::driver

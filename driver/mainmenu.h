@@ -15,7 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-namespace duxel {
+namespace duxel::driver {
 
 class GeometryDiagram;
 
@@ -80,4 +80,4 @@ private:
     QTabWidget* m_tabs = nullptr;
 };
 
-}  // namespace duxel
+}  // namespace duxel::driver

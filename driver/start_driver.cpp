@@ -7,7 +7,7 @@
 
 #include <QApplication>
 
-namespace duxel {
+namespace duxel::driver {
 
 namespace {
 
@@ -49,4 +49,4 @@ int runDriver(int argc, char** argv) {
     return app.exec();
 }
 
-}  // namespace duxel
+}  // namespace duxel::driver

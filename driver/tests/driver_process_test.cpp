@@ -1,6 +1,7 @@
 // The real duxelwin started as processes from a copy in a temporary directory:
 // one copy at a time, the lock dropped when a copy dies, and the program's
 // own directory made current whatever directory it was started from.
+#include "test_registry.h"
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -87,9 +88,6 @@ private slots:
     }
 };
 
-int runDriverProcessTests(int argc, char** argv) {
-    DriverProcessTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+DUXEL_REGISTER_TEST(DriverProcessTest);
 
 #include "driver_process_test.moc"

@@ -1,10 +1,12 @@
 // The shared state without widgets: case values as numbers or texts, and start-up values.
+#include "test_registry.h"
 #include "driver_state.h"
 #include "failure.h"
 
 #include <QTest>
 
 using namespace duxel;
+using namespace duxel::driver;
 
 class DriverStateTest : public QObject {
     Q_OBJECT
@@ -65,9 +67,6 @@ private slots:
     }
 };
 
-int runDriverStateTests(int argc, char** argv) {
-    DriverStateTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+DUXEL_REGISTER_TEST(DriverStateTest);
 
 #include "driver_state_test.moc"

@@ -1,5 +1,6 @@
 // The main window built with fake services and never shown to a person:
 // start-up state, layout in twips, menus, hooks, help and Stop.
+#include "test_registry.h"
 #include "file_channel.h"
 #include "geometry_diagram.h"
 #include "mainmenu.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 
 using namespace duxel;
+using namespace duxel::driver;
 
 namespace {
 
@@ -262,9 +264,6 @@ private slots:
     }
 };
 
-int runMainmenuTests(int argc, char** argv) {
-    MainmenuTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+DUXEL_REGISTER_TEST(MainmenuTest);
 
 #include "mainmenu_test.moc"

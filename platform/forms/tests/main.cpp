@@ -4,6 +4,7 @@
 int runNumberTextTests(int argc, char** argv);
 int runFileChannelTests(int argc, char** argv);
 int runServicesTests(int argc, char** argv);
+int runEngineReaderTests(int argc, char** argv);
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
     status |= runNumberTextTests(argc, argv);
     status |= runFileChannelTests(argc, argv);
     status |= runServicesTests(argc, argv);
+    status |= runEngineReaderTests(argc, argv);
     return status;
 }

@@ -1,6 +1,7 @@
 #include "number_text.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -16,24 +17,20 @@ struct Digits {
     int exponent = 0;
 };
 
-Digits decimalDigits(double magnitude) {
+// Digits rounded to `precision` significant digits (0: the shortest that read back).
+Digits decimalDigits(double magnitude, int precision) {
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific);
-    std::string text(buffer, result.ptr);
-    auto mantissaDigits = [](const std::string& t) {
-        std::string d;
-        for (char c : t.substr(0, t.find('e')))
-            if (c != '.') d += c;
-        return d;
-    };
-    std::string digits = mantissaDigits(text);
-    if (digits.size() > 15) {
-        result = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, 14);
-        text.assign(buffer, result.ptr);
-        digits = mantissaDigits(text);
-    }
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-    return {digits, std::stoi(text.substr(text.find('e') + 1))};
+    auto result = precision == 0
+                      ? std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific)
+                      : std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific,
+                                      precision - 1);
+    const std::string text(buffer, result.ptr);
+    Digits d;
+    for (char c : text.substr(0, text.find('e')))
+        if (c != '.') d.digits += c;
+    while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+    d.exponent = std::stoi(text.substr(text.find('e') + 1));
+    return d;
 }
 
 std::string fixedText(const Digits& d) {
@@ -52,16 +49,34 @@ std::string exponentText(const Digits& d) {
     return text + std::to_string(e);
 }
 
+std::string layout(const Digits& d) {
+    // Plain digits from 1E-05 up to 15 integer digits, as people write case values;
+    // outside that, or where the plain form would be much longer, the exponent form.
+    std::string fixed = fixedText(d), exponent = exponentText(d);
+    if (d.exponent >= -5 && d.exponent <= 14 && fixed.size() <= exponent.size() + 4) return fixed;
+    return exponent;
+}
+
+bool readsAsFinite(const std::string& text) {
+    return std::isfinite(textToNumber(QString::fromStdString(text)));
+}
+
+// A case value has at most 19 characters with its sign, so at most 18 here:
+// where 15 digits would not fit, fewer are kept. Rounding up never leaves the
+// double range: next to the largest double, a digit less keeps the text finite.
 std::string magnitudeText(double magnitude) {
     if (magnitude == 0) return "0";
     if (std::isnan(magnitude)) return "NaN";
     if (std::isinf(magnitude)) return "Inf";
-    Digits d = decimalDigits(magnitude);
-    // Plain digits from 1E-05 up to 15 integer digits, as people write case values;
-    // outside that, or where the plain form would be longer, the exponent form.
-    std::string fixed = fixedText(d), exponent = exponentText(d);
-    if (d.exponent >= -5 && d.exponent <= 14 && fixed.size() <= exponent.size() + 4) return fixed;
-    return exponent;
+    Digits d = decimalDigits(magnitude, 0);
+    int precision = std::min<int>(static_cast<int>(d.digits.size()), 15);
+    if (precision < static_cast<int>(d.digits.size())) d = decimalDigits(magnitude, precision);
+    std::string text = layout(d);
+    while ((text.size() > 18 || !readsAsFinite(text)) && precision > 1) {
+        d = decimalDigits(magnitude, --precision);
+        text = layout(d);
+    }
+    return text;
 }
 
 }  // namespace

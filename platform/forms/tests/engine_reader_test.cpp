@@ -18,7 +18,8 @@ namespace {
 // (a larger value is a read error of the engine, as it should be).
 constexpr double driverValues[] = {5, 0.8, 0.15, 20, -50, 45, 90, 0, 1e6, 1, 1e-5, 1e-30,
                                    0.1 + 0.2, 1.0 / 3, -2.0 / 3, 123456789, 999999999999999.0,
-                                   1e-9, 2.5e-3, 16384, 1e-6 * 1023 / 2047, 5e-38, 3.4e38};
+                                   1e-9, 2.5e-3, 16384, 1e-6 * 1023 / 2047, 5e-38, 3.4e38,
+                                   -2.0 / 3 * 1e-7, 1e-3 / 3 * 1.5};
 
 // The engine's reading of one case data line: the value field, then its comment.
 float engineRead(const QString& line, duxel::read_status& status) {
@@ -36,9 +37,8 @@ class EngineReaderTest : public QObject {
 private slots:
     void theEngineReadsTheDriversNumberTexts() {
         for (double x : driverValues) {
-            // A text longer than 19 leaves no blank before the comment; the case
-            // data file's writer refuses such a value rather than write it.
-            if (numberText(x).size() > 19) continue;
+            // At most 19 characters: a blank always stands before the comment.
+            QVERIFY2(numberText(x).size() <= 19, qPrintable(numberText(x)));
             const QString field = numberText(x).leftJustified(20) + QStringLiteral("! L  Line Length (in m)");
             duxel::read_status status;
             const float read = engineRead(field, status);

@@ -4,9 +4,12 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "free_form_reader.h"
 
 namespace duxel {
 
@@ -38,7 +41,8 @@ std::string free_form_record(float a, float b);
 
 // A file written record by record; every record ends with CR LF. Opening
 // replaces the file under the file-name rule. Output is buffered; a run that
-// ends on an error flushes every open RecordFile first.
+// ends on an error flushes every open RecordFile first. A file that cannot be
+// created or written ends the run with a report.
 class RecordFile {
 public:
     explicit RecordFile(std::string_view name);
@@ -49,9 +53,19 @@ public:
     void write(std::string_view record);
     void close();
 
+    // Writes out the buffers of every open RecordFile. Async-signal-safe
+    // (write(2) only): the floating-point trap and the normal stop use it.
+    static void flush_all() noexcept;
+
 private:
+    bool flush_buffer() noexcept;
+
     std::string name_;
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t used_ = 0;
+    RecordFile* prev_ = nullptr;  // the open files, for the flush on error exit
+    RecordFile* next_ = nullptr;
 };
 
 // A file read by the free-form reader and by text line fields. Lines end at
@@ -60,6 +74,8 @@ class RecordReader {
 public:
     // A missing file ends the run with the end-of-file report.
     explicit RecordReader(std::string_view name);
+    RecordReader(const RecordReader&) = delete;
+    RecordReader& operator=(const RecordReader&) = delete;
 
     // Reads a text line field of `width` characters from the current line,
     // blank-padded, and skips the rest of the line.
@@ -76,12 +92,39 @@ public:
 
 private:
     std::string name_;
-    std::string text_;      // whole file
-    std::size_t pos_ = 0;   // current position
-    long line_ = 1;         // line of the current position, for reports
+    std::string text_;       // whole file
+    RecordScanner scanner_;  // current position and line, over text_
 };
 
 // ---- console ----
+
+// A console: records shown on `out` (a file descriptor), replies read from
+// `in`. Every line end it writes is CR LF, the line end of the pause and stop
+// texts, so all console lines end alike. The engine's console is
+// engine_console(); tests make their own.
+class Console {
+public:
+    // `in` may be nullptr for standard input (so the engine's console needs no
+    // run-time initialisation, and the error report can reach it any time).
+    constexpr Console(int out, std::FILE* in) : out_(out), in_(in) {}
+
+    // See console_record and console_pause below.
+    void record(std::string_view record);
+    void pause(std::string_view text = {});
+
+    // Writes the held-back line end, if there is one (async-signal-safe).
+    void end_line() noexcept;
+
+private:
+    void put(std::string_view text) noexcept;
+
+    int out_;
+    std::FILE* in_;
+    bool line_end_held_ = false;
+};
+
+// Standard output and standard input.
+Console& engine_console();
 
 // Writes a console record: its first character is carriage control (a blank
 // starts a new line), and its own line end is held back until the next one.
@@ -92,7 +135,8 @@ void console_record(std::string_view record);
 // remain after trailing blanks and tabs are stripped.
 void console_pause(std::string_view text = {});
 
-// Normal stop: "Stop - Program terminated." and exit status 0.
+// Normal stop: the held-back line end, "Stop - Program terminated." and CR LF
+// on the console; every open RecordFile is written out; exit status 0.
 [[noreturn]] void normal_stop();
 
 }  // namespace duxel

@@ -12,7 +12,33 @@ namespace duxel {
 namespace {
 
 const char* volatile activity = nullptr;
-void (*volatile exit_hook)() noexcept = nullptr;
+
+using Hook = void (*)() noexcept;
+constexpr int max_hooks = 8;
+Hook volatile exit_hooks[max_hooks] = {};
+volatile int hook_count = 0;
+
+void run_hooks() noexcept {
+    for (int i = 0; i < hook_count; ++i) exit_hooks[i]();
+}
+
+// A value text as a person can read it: control bytes as \xNN, at most 60 shown.
+std::string printable(std::string_view text) {
+    constexpr std::size_t shown = 60;
+    std::string out;
+    for (unsigned char c : text.substr(0, shown)) {
+        if (c >= 32 && c != 127) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        static constexpr char hex[] = "0123456789ABCDEF";
+        out += "\\x";
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    }
+    if (text.size() > shown) out += "...";
+    return out;
+}
 
 // Async-signal-safe: only write(2) of static or caller-owned texts.
 void put(const char* text) noexcept {
@@ -38,9 +64,9 @@ const char* fpe_name(int code) noexcept {
 }
 
 void on_fpe(int, siginfo_t* info, void*) noexcept {
-    // The trap is synchronous: it comes from the engine's own arithmetic, never
-    // from inside a record file's buffer, so flushing the files here is sound.
-    if (exit_hook) exit_hook();
+    // The trap is synchronous, from the engine's own arithmetic; the hooks
+    // (record files' flush, the console's line end) use write(2) only.
+    run_hooks();
     put("duxel: run-time error: ");
     put(fpe_name(info ? info->si_code : 0));
     if (activity) {
@@ -52,7 +78,7 @@ void on_fpe(int, siginfo_t* info, void*) noexcept {
 }
 
 [[noreturn]] void finish(const std::string& message) {
-    if (exit_hook) exit_hook();
+    run_hooks();
     std::fflush(stdout);
     std::fprintf(stderr, "duxel: %s\n", message.c_str());
     std::fflush(stderr);
@@ -73,18 +99,27 @@ void install_floating_point_traps() {
 
 void set_activity(const char* text) noexcept { activity = text; }
 
-void at_error_exit(void (*hook)() noexcept) noexcept { exit_hook = hook; }
+const char* current_activity() noexcept { return activity; }
+
+void at_error_exit(void (*hook)() noexcept) noexcept {
+    for (int i = 0; i < hook_count; ++i)
+        if (exit_hooks[i] == hook) return;
+    if (hook_count < max_hooks) {
+        exit_hooks[hook_count] = hook;
+        hook_count = hook_count + 1;  // published after the hook, for the signal handler
+    }
+}
 
 void run_error(std::string_view what) { finish("run-time error: " + std::string(what)); }
 
 void read_error(std::string_view file, long line, std::string_view text, std::string_view why) {
     finish("read error in file \"" + std::string(file) + "\", line " + std::to_string(line) + ": \"" +
-           std::string(text) + "\" " + std::string(why));
+           printable(text) + "\" " + std::string(why));
 }
 
-void end_of_file_error(std::string_view file, long line, std::string_view why) {
+void end_of_file_error(std::string_view file, long lines, std::string_view why) {
     std::string message = "end of file in \"" + std::string(file) + "\"";
-    if (line > 0) message += " at line " + std::to_string(line);
+    if (lines > 0) message += " after line " + std::to_string(lines);
     if (!why.empty()) message += ": " + std::string(why);
     finish(message);
 }

@@ -18,21 +18,53 @@ inline constexpr int exit_run_error = 2;
 // masked) and installs the SIGFPE report. The engine's main calls it first.
 void install_floating_point_traps();
 
+// Delivers an x87 exception still pending. The x87 unit reports an unmasked
+// exception only at its next instruction, so a long double result that
+// overflowed when it was stored as float would pass unreported until then.
+// Number editing and the normal stop call it before they use a value.
+inline void deliver_pending_traps() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+    __asm__ volatile("fwait" ::: "memory");
+#endif
+}
+
 // Names what the engine is doing, for the floating-point report
 // ("computing the response at frequency 12 of 1024"). The text must stay
 // alive until the next call; nullptr clears it.
 void set_activity(const char* text) noexcept;
 
-// Runs `hook` before any error exit (one hook; a later call replaces it).
+// The text last given to set_activity, or nullptr.
+const char* current_activity() noexcept;
+
+// Names an activity for the life of a scope, then gives back the caller's
+// (a routine's own step within "computing the response at frequency 12").
+class scoped_activity {
+public:
+    explicit scoped_activity(const char* text) noexcept : outer_(current_activity()) { set_activity(text); }
+    ~scoped_activity() { set_activity(outer_); }
+    scoped_activity(const scoped_activity&) = delete;
+    scoped_activity& operator=(const scoped_activity&) = delete;
+
+private:
+    const char* outer_;
+};
+
+// Runs `hook` before any error exit, also from the SIGFPE report, so it must
+// be async-signal-safe. Up to eight hooks, in the order added; adding one
+// twice runs it once.
 void at_error_exit(void (*hook)() noexcept) noexcept;
 
 // Ends the run with "duxel: <what>" on the error output.
 [[noreturn]] void run_error(std::string_view what);
 
-// A free-form read met a value text it cannot use.
+// A free-form read met a value text it cannot use:
+// read error in file "DUXEL.DAT", line 4: "1.25!" is not a number
+// Control characters of the text are shown as \xNN; a long text is cut.
 [[noreturn]] void read_error(std::string_view file, long line, std::string_view text, std::string_view why);
 
-// A read without an end-of-file exit met the end of the file, or the file is missing.
-[[noreturn]] void end_of_file_error(std::string_view file, long line, std::string_view why = {});
+// A read without an end-of-file exit met the end of the file, or the file is
+// missing; `lines` is how many lines the file holds (0: none, no line named):
+// end of file in "DUXEL.DAT" after line 11: a number was expected
+[[noreturn]] void end_of_file_error(std::string_view file, long lines, std::string_view why = {});
 
 }  // namespace duxel

@@ -65,7 +65,7 @@ void remove_other_spellings(std::string_view name, const fs::path& keep) {
     std::error_code ec;
     for (fs::directory_iterator it(listing_dir(s.dir), ec), end; !ec && it != end; it.increment(ec)) {
         std::string leaf = it->path().filename().string();
-        if (same_file_name(leaf, s.leaf) && leaf != keep.filename().string()) {
+        if (same_file_name(leaf, s.leaf) && leaf != keep.filename().string() && it->is_regular_file(ec)) {
             std::error_code ignored;
             fs::remove(it->path(), ignored);
         }

@@ -1,9 +1,3 @@
-#include "run_errors.h"
+#include "engine_main.h"
 
-#include <cstdio>
-
-int main() {
-    duxel::install_floating_point_traps();
-    std::fputs("duxel: the response computation is not complete yet; no files were written.\n", stderr);
-    return 1;
-}
+int main() { duxel::engine_main(); }

@@ -1,0 +1,164 @@
+#include "mainmenu.h"
+
+#include "directory.h"
+#include "failure.h"
+#include "file_channel.h"
+#include "geometry_diagram.h"
+#include "twips.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace duxel::driver {
+
+namespace {
+constexpr int clientWidth = 8784, clientHeight = 5832;  // twips
+}
+
+Mainmenu::Mainmenu(const forms::Services& services, const QString& applicationDirectory, QWidget* parent)
+    : QMainWindow(parent), m_services(services) {
+    setObjectName(QStringLiteral("Mainmenu"));
+    setWindowTitle(mainWindowCaption);
+    m_state.applicationDirectory = applicationDirectory;
+    m_state.resetForStart();
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    forms::fixSizeInTwips(client, clientWidth, clientHeight);
+    setCentralWidget(client);
+    buildControls(client);
+    buildCaseTabs();
+    buildMenus();
+    m_dialog = new forms::CommonDialog(m_services.dialogs, this, QStringLiteral("CMDialog1"));
+}
+
+QPushButton* Mainmenu::commandButton(QWidget* client, const char* name, const QString& caption, QRect twips) {
+    auto* button = new QPushButton(caption, client);
+    button->setObjectName(QLatin1String(name));
+    forms::placeInTwips(button, twips.x(), twips.y(), twips.width(), twips.height());
+    return button;
+}
+
+void Mainmenu::buildControls(QWidget* client) {
+    m_picture = new GeometryDiagram(client);
+    forms::placeInTwips(m_picture, 144, 252, diagramWidth, diagramHeight);
+    connect(m_picture, &GeometryDiagram::hotSpotClicked, this, &Mainmenu::HotSpotClick);
+    connect(m_picture, &GeometryDiagram::emptyAreaClicked, this, &Mainmenu::EmptyAreaClick);
+
+    connect(commandButton(client, "Command1", QStringLiteral("Read Data File"), {7176, 456, 1455, 612}),
+            &QPushButton::clicked, this, &Mainmenu::ReadCaseFile);
+    connect(commandButton(client, "Command2", QStringLiteral("Save Data File"), {7185, 1215, 1455, 615}),
+            &QPushButton::clicked, this, &Mainmenu::SaveCaseFileAs);
+    connect(commandButton(client, "Command5", QStringLiteral("Default"), {7200, 1950, 1455, 612}),
+            &QPushButton::clicked, this, &Mainmenu::SetDefaultCase);
+    connect(commandButton(client, "Command3", QStringLiteral("Compute"), {7200, 2664, 1455, 612}),
+            &QPushButton::clicked, this, &Mainmenu::RunComputation);
+    connect(commandButton(client, "Command4", QStringLiteral("Stop"), {7185, 4230, 1455, 612}),
+            &QPushButton::clicked, this, &Mainmenu::StopDriver);
+    // Finished lies over the drawing and the parameter pages, in front of Picture1.
+    QPushButton* finished = commandButton(client, "Command6", QStringLiteral("Finished"), {5208, 3552, 1044, 336});
+    finished->hide();
+    connect(finished, &QPushButton::clicked, this, &Mainmenu::AcceptCaseTabs);
+
+    // Label1 stands on Text1's line and ends just left of it, so long captions fit.
+    auto* label1 = new QLabel(client);
+    label1->setObjectName(QStringLiteral("Label1"));
+    label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    forms::placeInTwips(label1, 144, 5388, 3516 - 144 - 72, 288);
+    label1->hide();
+    auto* text1 = new QLineEdit(client);
+    text1->setObjectName(QStringLiteral("Text1"));
+    forms::placeInTwips(text1, 3516, 5388, 864, 288);
+    text1->hide();
+}
+
+void Mainmenu::buildCaseTabs() {
+    m_tabs = new QTabWidget(m_picture);
+    m_tabs->setObjectName(QStringLiteral("SSIndexTab1"));
+    forms::placeInTwips(m_tabs, 720, 480, 5832, 3228);
+    const QString captions[] = {QStringLiteral("Line Propeties"), QStringLiteral("Loads"),
+                                QStringLiteral("Earth Properties"), QStringLiteral("Incident Field"),
+                                QStringLiteral("Observation Pt.")};
+    for (int i = 0; i < 5; ++i) {
+        auto* page = new QWidget(m_tabs);
+        page->setObjectName(QStringLiteral("SSIndexTab1Page%1").arg(i));
+        m_tabs->addTab(page, captions[i]);
+    }
+    m_tabs->hide();
+}
+
+void Mainmenu::buildMenus() {
+    struct Item {
+        const char* name;
+        const char* caption;  // "-" for a separator
+        void (Mainmenu::*action)();
+    };
+    struct Menu {
+        const char* name;
+        const char* caption;
+        std::vector<Item> items;
+    };
+    const Menu menus[] = {
+        {"Files", "Files",
+         {{"open", "Open", &Mainmenu::ReadCaseFile}, {"save", "Save", &Mainmenu::SaveCaseFileAs},
+          {"dum1", "-", nullptr}, {"run", "Run", &Mainmenu::RunComputation}, {"dum2", "-", nullptr},
+          {"exit", "Exit", &Mainmenu::StopDriver}}},
+        {"data", "Data",
+         {{"default", "Default Data", &Mainmenu::SetDefaultCase}, {"define", "Define Data", &Mainmenu::ShowCaseTabs},
+          {"sp1", "-", nullptr}, {"wvfrm", "Define Waveforms", &Mainmenu::DefineWaveforms}, {"sp2", "-", nullptr},
+          {"sweepdat", "Sweep Parameters", &Mainmenu::SweepParameters}}},
+        {"plt", "Plot",
+         {{"tr", "Transient Plots", &Mainmenu::TransientPlots}, {"sdpplt", "Spectral Plots", &Mainmenu::SpectralPlots}}},
+        {"hlp", "Help",
+         {{"hlpdux", "Help on DUXEL", &Mainmenu::HelpOnDuxel}, {"helphelp", "Help on Help", &Mainmenu::HelpOnHelp},
+          {"sp", "-", nullptr}, {"about1", "About Duxel", &Mainmenu::AboutDuxel},
+          {"sysi", "System Info.", &Mainmenu::ShowSystemInfo}}},
+    };
+    for (const Menu& m : menus) {
+        QMenu* menu = menuBar()->addMenu(QString::fromLatin1(m.caption));
+        menu->setObjectName(QLatin1String(m.name));
+        menu->menuAction()->setObjectName(QLatin1String(m.name) + QStringLiteral("Menu"));
+        for (const Item& item : m.items) {
+            QAction* action = item.action ? menu->addAction(QString::fromLatin1(item.caption)) : menu->addSeparator();
+            action->setObjectName(QLatin1String(item.name));
+            if (item.action) connect(action, &QAction::triggered, this, [this, f = item.action] { (this->*f)(); });
+        }
+    }
+}
+
+void Mainmenu::StartDriver() {
+    forms::setCurrentDirectory(m_state.applicationDirectory);
+    m_state.startupFileName = startupFileName;
+    ReadCaseFile();
+    m_state.startupFileName.clear();
+    m_tabs->hide();
+    m_tabs->setCurrentIndex(0);
+    m_state.resetForStart();
+}
+
+void Mainmenu::StopDriver() {
+    try {
+        forms::fileChannel().close();
+    } catch (const forms::Failure&) {
+        // Ending regardless: a file that cannot be completed keeps its old content.
+    }
+    m_services.program.end();
+}
+
+void Mainmenu::HelpOnDuxel() {
+    m_services.help.winHelp(this, m_state.applicationDirectory + u'/' + helpFileName, forms::HelpIndex, QString());
+}
+
+void Mainmenu::HelpOnHelp() { m_services.help.winHelp(this, QString(), forms::HelpOnHelp, QString()); }
+
+void Mainmenu::EmptyAreaClick() { setFocus(); }
+
+void Mainmenu::mousePressEvent(QMouseEvent* event) {
+    QMainWindow::mousePressEvent(event);
+    EmptyAreaClick();
+}
+
+}  // namespace duxel::driver

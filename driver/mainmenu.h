@@ -1,0 +1,83 @@
+// The main window Mainmenu, "DUXEL Transmission Line Code": the driver's frame
+// and the owner of its shared state. The commands of the case, run, sweep,
+// waveform, plot and About windows are hooks (virtual slots) that those
+// windows' code fills in; everything here is reached by objectName.
+#pragma once
+
+#include "common_dialog.h"
+#include "driver_state.h"
+#include "services.h"
+
+#include <QMainWindow>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace duxel::driver {
+
+class GeometryDiagram;
+
+inline const QString mainWindowCaption = QStringLiteral("DUXEL Transmission Line Code");
+inline const QString startupFileName = QStringLiteral("duxel.dat");
+inline const QString helpFileName = QStringLiteral("duxhelp.hlp");
+
+class Mainmenu : public QMainWindow {
+    Q_OBJECT
+public:
+    Mainmenu(const forms::Services& services, const QString& applicationDirectory, QWidget* parent = nullptr);
+
+    DriverState& state() { return m_state; }
+    const forms::Services& services() const { return m_services; }
+    forms::CommonDialog& commonDialog() { return *m_dialog; }
+    GeometryDiagram& picture() { return *m_picture; }
+    QTabWidget& caseTabs() { return *m_tabs; }
+
+    // The start-up of the loaded window: the application directory becomes
+    // current, the start-up case data file is read, the parameter pages are
+    // hidden on page 0, plot windows and sweep start afresh. The single-instance
+    // rule is applied before the window exists (see runDriver).
+    void StartDriver();
+
+public slots:
+    // Closes every open file and ends the driver at once.
+    void StopDriver();
+    void HelpOnDuxel();
+    void HelpOnHelp();
+
+    // Hooks of the later commands; each is called with no arguments.
+    virtual void ReadCaseFile() {}
+    virtual void SaveCaseFileAs() {}
+    virtual void RunComputation() {}
+    virtual void SetDefaultCase() {}
+    virtual void ShowCaseTabs() {}
+    virtual void AcceptCaseTabs() {}
+    virtual void DefineWaveforms() {}   // the waveform window, modal; also hot-spot Image7
+    virtual void SweepParameters() {}   // the sweep window, modal, unloaded when it returns
+    virtual void TransientPlots() {}
+    virtual void SpectralPlots() {}
+    virtual void AboutDuxel() {}        // the About window, modal, unloaded when it returns
+    virtual void ShowSystemInfo() {}    // with this window as owner
+    // A click on hot-spot Image1 .. Image13.
+    virtual void HotSpotClick(int number) { (void)number; }
+    // A click on the empty area of the window or the drawing outside the hot-spots.
+    virtual void EmptyAreaClick();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void buildControls(QWidget* client);
+    void buildCaseTabs();
+    void buildMenus();
+    QPushButton* commandButton(QWidget* client, const char* name, const QString& caption, QRect twips);
+
+    forms::Services m_services;
+    DriverState m_state;
+    forms::CommonDialog* m_dialog = nullptr;
+    GeometryDiagram* m_picture = nullptr;
+    QTabWidget* m_tabs = nullptr;
+};
+
+}  // namespace duxel::driver

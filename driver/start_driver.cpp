@@ -1,0 +1,52 @@
+#include "start_driver.h"
+
+#include "directory.h"
+#include "failure.h"
+#include "instance_lock.h"
+#include "mainmenu.h"
+
+#include <QApplication>
+
+namespace duxel::driver {
+
+namespace {
+
+// The Qt implementations of the window services.
+struct QtServices {
+    forms::QtMessageBoxes messages;
+    forms::QtFileDialogs dialogs;
+    forms::QtHelpViewer help;
+    forms::QtProgramControl program;
+};
+
+// Until the engine runs arrive, starting the engine is refused as a failure.
+class NoEngine : public forms::EngineStarter {
+public:
+    int start(const QString&, const QString&) override {
+        throw forms::Failure(forms::FileNotFound, QStringLiteral("File not found"));
+    }
+    int usage(int) override { return 0; }
+};
+
+}  // namespace
+
+int runDriver(int argc, char** argv) {
+    // The lock lives as long as the process: the system drops it however the process ends.
+    static forms::InstanceLock lock;
+    if (!lock.acquire(forms::runningProgramFile())) return 0;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("duxelwin"));
+    QApplication::setApplicationDisplayName(forms::programTitle);
+
+    QtServices qt;
+    NoEngine engine;
+    const forms::Services services{qt.messages, qt.dialogs, qt.help, engine, qt.program};
+    Mainmenu window(services, forms::programDirectory());
+    qt.messages.setOwner(&window);
+    window.StartDriver();
+    window.show();
+    return app.exec();
+}
+
+}  // namespace duxel::driver

@@ -1,0 +1,187 @@
+// Record files, the reader's file wrapper and the console.
+#include "records.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "file_names.h"
+#include "run_errors.h"
+
+namespace duxel {
+namespace {
+
+constexpr std::size_t buffer_size = 1 << 16;  // a 16,384-line file in about ten writes
+constexpr std::string_view line_end = "\r\n";
+constexpr std::size_t reply_length = 128;     // characters of a pause reply that count
+
+RecordFile* open_files = nullptr;  // the open RecordFiles, a doubly linked list
+constinit Console standard_console(STDOUT_FILENO, nullptr);
+
+// Async-signal-safe: write(2) only. False when the text did not all go out.
+bool write_all(int fd, const char* text, std::size_t n) noexcept {
+    while (n > 0) {
+        const ssize_t done = ::write(fd, text, n);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return false;
+        text += done;
+        n -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+// Before an error report: the files keep what was written, and the report
+// starts on a line of its own.
+void before_error_exit() noexcept {
+    RecordFile::flush_all();
+    engine_console().end_line();
+}
+
+std::string why_not(std::string_view what) { return std::string(what) + ": " + std::strerror(errno); }
+
+}  // namespace
+
+// ---- record files ----
+
+RecordFile::RecordFile(std::string_view name) : name_(name), buffer_(new char[buffer_size]) {
+    const std::filesystem::path path = platform::path_for_writing(name);
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) run_error(why_not("cannot create file \"" + name_ + "\""));
+    platform::remove_other_spellings(name, path);
+    at_error_exit(before_error_exit);
+    next_ = open_files;
+    if (next_) next_->prev_ = this;
+    open_files = this;
+}
+
+RecordFile::~RecordFile() { close(); }
+
+void RecordFile::write(std::string_view record) {
+    if (used_ + record.size() + line_end.size() > buffer_size && !flush_buffer())
+        run_error(why_not("cannot write file \"" + name_ + "\""));
+    if (record.size() + line_end.size() > buffer_size) {  // a record longer than the buffer
+        if (!write_all(fd_, record.data(), record.size()) || !write_all(fd_, line_end.data(), line_end.size()))
+            run_error(why_not("cannot write file \"" + name_ + "\""));
+        return;
+    }
+    std::memcpy(buffer_.get() + used_, record.data(), record.size());
+    std::memcpy(buffer_.get() + used_ + record.size(), line_end.data(), line_end.size());
+    used_ += record.size() + line_end.size();
+}
+
+void RecordFile::close() {
+    if (fd_ < 0) return;
+    const bool written = flush_buffer();
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    if (prev_) prev_->next_ = next_;
+    else open_files = next_;
+    if (next_) next_->prev_ = prev_;
+    prev_ = next_ = nullptr;
+    if (!written || !closed) run_error(why_not("cannot write file \"" + name_ + "\""));
+}
+
+bool RecordFile::flush_buffer() noexcept {
+    const bool ok = write_all(fd_, buffer_.get(), used_);
+    used_ = 0;
+    return ok;
+}
+
+void RecordFile::flush_all() noexcept {
+    for (RecordFile* f = open_files; f; f = f->next_) f->flush_buffer();
+}
+
+// ---- record reader ----
+
+RecordReader::RecordReader(std::string_view name) : name_(name), scanner_({}) {
+    const std::filesystem::path path = platform::find_existing(name);
+    if (path.empty()) end_of_file_error(name_, 0, "the file does not exist");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) run_error(why_not("cannot open file \"" + name_ + "\""));
+    char chunk[1 << 16];
+    ssize_t got;
+    while ((got = ::read(fd, chunk, sizeof chunk)) != 0) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) run_error(why_not("cannot read file \"" + name_ + "\""));
+        text_.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    scanner_ = RecordScanner(text_);
+}
+
+std::string RecordReader::read_text_field(std::size_t width) {
+    std::string field;
+    const read_outcome out = scanner_.read_text_field(width, field);
+    if (out.status == read_status::end_of_file) end_of_file_error(name_, out.line, "a text line was expected");
+    return field;
+}
+
+bool RecordReader::read_reals(std::span<float> items, bool eof_exit) {
+    const read_outcome out = scanner_.read_reals(items);
+    switch (out.status) {
+    case read_status::done: return true;
+    case read_status::bad_value: read_error(name_, out.line, out.text, out.why);
+    case read_status::end_of_file:
+        if (eof_exit) return false;
+        end_of_file_error(name_, out.line, items.size() == 1 ? "a number was expected" : "more numbers were expected");
+    }
+    return false;
+}
+
+float RecordReader::read_real() {
+    float value = 0;
+    read_reals({&value, 1});
+    return value;
+}
+
+// ---- console ----
+
+void Console::put(std::string_view text) noexcept { write_all(out_, text.data(), text.size()); }
+
+void Console::end_line() noexcept {
+    if (!line_end_held_) return;
+    line_end_held_ = false;
+    put(line_end);
+}
+
+// The engine's records all begin with a blank; any other carriage-control
+// character is taken like one.
+void Console::record(std::string_view record) {
+    at_error_exit(before_error_exit);
+    end_line();
+    if (!record.empty()) put(record.substr(1));
+    line_end_held_ = true;
+}
+
+void Console::pause(std::string_view text) {
+    end_line();
+    put(text.empty() ? "Pause - Please enter a blank line (to continue) or a DOS command." : text);
+    put(line_end);
+    std::FILE* in = in_ ? in_ : stdin;
+    std::string reply;
+    for (int c; (c = std::getc(in)) != EOF && c != '\n';)
+        if (reply.size() < reply_length) reply.push_back(static_cast<char>(c));
+    if (!reply.empty() && reply.back() == '\r') reply.pop_back();  // a reply from a CR LF file
+    while (!reply.empty() && (reply.back() == ' ' || reply.back() == '\t')) reply.pop_back();
+    if (reply.size() >= 2) std::system(reply.c_str());  // /bin/sh -c reply, waited for
+}
+
+Console& engine_console() { return standard_console; }
+
+void console_record(std::string_view record) { engine_console().record(record); }
+
+void console_pause(std::string_view text) { engine_console().pause(text); }
+
+void normal_stop() {
+    deliver_pending_traps();
+    RecordFile::flush_all();
+    Console& console = engine_console();
+    console.end_line();
+    console.record(" Stop - Program terminated.");
+    console.end_line();
+    std::exit(exit_normal);
+}
+
+}  // namespace duxel

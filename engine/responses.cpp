@@ -1,0 +1,127 @@
+#include "responses.h"
+
+#include "excitation.h"
+#include "extended.h"
+#include "fft.h"
+#include "records.h"
+#include "run_errors.h"
+#include "sections.h"
+
+#include <cmath>
+#include <string>
+
+namespace duxel {
+namespace {
+
+using ext::real;
+using ext::to_single;
+using ext::xcomplex;
+
+// One spectrum line: frequency, real and imaginary part, three E13.5 fields.
+std::string spectrum_line(float f, complex value) {
+    return e13_5(f) + e13_5(value.real()) + e13_5(value.imag());
+}
+
+// Completes elements 0..nh-1 of a one-sided spectrum to a full, conjugate-
+// symmetric spectrum of n elements. Element nh, at half the sampling rate,
+// was not evaluated and takes the real part of the last evaluated element.
+void complete_spectrum(complex* s, int n) {
+    const int nh = n / 2;
+    for (int i = nh + 2; i <= n; ++i) s[i - 1] = std::conj(s[n - i + 1]);
+    s[nh] = complex(s[nh - 1].real(), 0.0f);
+}
+
+void keep_real_parts(complex* s, int n) {
+    for (int i = 0; i < n; ++i) s[i] = complex(s[i].real(), 0.0f);
+}
+
+}  // namespace
+
+void compute_responses(complex* excitation, int& n, complex* load_current, complex* load_voltage,
+                       complex* duxel_current, float& dt) {
+    float df = 0;
+    define_driving_spectrum(excitation, n, df, dt);
+    if (n < 2)
+        run_error("the excitation waveform file \"einc.tim\" holds a single sample; "
+                  "at least two samples are needed to compute a response");
+    const int nh = n / 2;
+
+    const std::string title = text_field(case_title, 60);
+    RecordFile current_file("curload.FRQ");
+    RecordFile voltage_file("voload.FRQ");
+    RecordFile duxel_file("cuduxel.FRQ");
+    current_file.write("Spectrum of load#2 current " + title);
+    voltage_file.write("Spectrum of load#2 voltage " + title);
+    duxel_file.write("Spectrum of duxel#2 current 1t zo =" + fixed_4_2(observation.zo) + "  " + title);
+    console_record(" COMPUTING RESPONSE SPECTRUM ...");
+
+    // The phase reference depends on the angles only: X = L cos(psi) cos(phi) - h sin(psi),
+    // an extended term that is never rounded.
+    const long double x_ref = real(line.length) * std::cos(real(angles.psi)) * std::cos(real(angles.phi)) -
+                              real(line.height) * std::sin(real(angles.psi));
+
+    const float zero = 0.0f, top = line.height, zo = observation.zo, end = line.length;
+    std::string activity;
+    for (int i = 1; i <= nh; ++i) {
+        activity = "computing the response at frequency " + std::to_string(i) + " of " + std::to_string(nh);
+        set_activity(activity.c_str());
+
+        const float f = to_single(real(i - 1) * df);
+        const float fc = i == 1 ? to_single(real(df) / 100) : f;  // never zero
+        const float omega = to_single(real(constants.pi) * fc * 2);
+
+        complex v(0, 0), z(loads.r1, 0);
+        duxel_section_up(omega, v, z, zero, top);       // duxel #1, load #1 up to the line
+        line_section(omega, v, z, zero);                 // the line, x = 0 to L
+        const complex vs = v, zs = z;
+        duxel_section_down(omega, v, z, end, top, zero);  // duxel #2, line down to the earth
+        const complex e = excitation[i - 1];
+        complex il = to_single(xcomplex(v) / (xcomplex(z) + real(loads.r2)) * xcomplex(e));
+        complex vl = to_single(xcomplex(il) * real(loads.r2));
+
+        v = vs, z = zs;
+        duxel_section_down(omega, v, z, end, top, zo);  // upper part of duxel #2, down to zo
+        complex v2(0, 0), z2(loads.r2, 0);
+        duxel_section_up(omega, v2, z2, end, zo);       // lower part of duxel #2, load #2 up to zo
+        v = to_single(xcomplex(v) - xcomplex(v2));
+        z = to_single(xcomplex(z) + xcomplex(z2));
+        complex ir = to_single(xcomplex(v) / xcomplex(z) * xcomplex(e));
+
+        if (i == 1) {  // cleared before the phase reference, which gives them back
+            il.imag(0), vl.imag(0), ir.imag(0);
+        }
+        const long double phase = real(omega) * x_ref / real(constants.c0);
+        const complex p = to_single(xcomplex(std::cos(phase), std::sin(phase)));
+        vl = to_single(xcomplex(vl) * xcomplex(p));
+        il = to_single(xcomplex(il) * xcomplex(p));
+        ir = to_single(xcomplex(ir) * xcomplex(p));
+        load_voltage[i - 1] = vl;
+        load_current[i - 1] = il;
+        duxel_current[i - 1] = ir;  // E(i) has been read for the last time
+
+        current_file.write(spectrum_line(f, il));
+        voltage_file.write(spectrum_line(f, vl));
+        duxel_file.write(spectrum_line(f, ir));
+    }
+    set_activity(nullptr);
+    current_file.close();
+    voltage_file.close();
+    duxel_file.close();
+
+    complete_spectrum(load_voltage, n);
+    complete_spectrum(load_current, n);
+    complete_spectrum(duxel_current, n);
+
+    console_record(" PERFORMING FFT FOR CURRENT IN DUXEL ...");
+    fft(duxel_current, dt, df, n, -1);
+    console_record(" PERFORMING FFT FOR LOAD#2 CURRENT ...");
+    fft(load_current, dt, df, n, -1);
+    console_record(" PERFORMING FFT FOR LOAD#2 VOLTAGE ...");
+    fft(load_voltage, dt, df, n, -1);
+
+    keep_real_parts(duxel_current, n);
+    keep_real_parts(load_current, n);
+    keep_real_parts(load_voltage, n);
+}
+
+}  // namespace duxel

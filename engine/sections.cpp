@@ -1,0 +1,179 @@
+#include "sections.h"
+
+#include "extended.h"
+#include "line_model.h"
+#include "run_errors.h"
+
+#include <cmath>
+#include <string>
+
+namespace duxel {
+
+using ext::j;
+using ext::real;
+using ext::stored;
+using ext::xcomplex;
+
+namespace {
+
+// Sines and cosines of the case's angles, each stored in single precision:
+// 90 degrees gives a cosine of about -4.4e-8, not zero, and a sine of exactly 1.
+struct angle_terms {
+    real c_psi, s_psi, c_phi, s_phi, c_alpha, s_alpha;
+};
+
+angle_terms case_angles() {
+    const real psi = angles.psi, phi = angles.phi, alpha = angles.alpha;
+    return {stored(std::cos(psi)), stored(std::sin(psi)),   stored(std::cos(phi)),
+            stored(std::sin(phi)), stored(std::cos(alpha)), stored(std::sin(alpha))};
+}
+
+// Free-space propagation constant j*k0, stored.
+xcomplex free_space_jk(real w) { return stored(xcomplex{0, w / constants.c0}); }
+
+// The transfer of a pair over a uniform section of length len, characteristic
+// impedance zs and propagation constant gs: the reflection rho of the incoming
+// source impedance z1 and the multiple-reflection divisor d, and the new source
+// impedance written to z. The field terms use rho and d.
+struct transfer {
+    xcomplex rho, d;
+};
+
+transfer start_transfer(xcomplex z1, xcomplex zs, xcomplex gs, real len, complex& z) {
+    const xcomplex rho = stored((z1 - zs) / (z1 + zs));
+    const xcomplex e = stored(ext::exp(-(gs * len * 2)));
+    const xcomplex t = stored(rho * e);
+    const xcomplex d = stored(1 - t);
+    z = ext::to_single((1 + t) * zs / d);
+    return {rho, d};
+}
+
+// The incoming voltage carried to the section's end, added last.
+xcomplex carried(const transfer& tr, xcomplex gs, real len, xcomplex v1, xcomplex v) {
+    return stored(ext::exp(-(gs * len)) * ((1 - tr.rho) * v1) / tr.d + v);
+}
+
+void require_finite(const complex& v, const complex& z, const char* section) {
+    if (!ext::is_finite(v) || !ext::is_finite(z))
+        run_error(std::string("the Thevenin pair after ") + section +
+                  " is not finite (check the line height, radius, angles and earth values)");
+}
+
+// Vertical characteristic impedance from the line height h and the radius a
+// (cm), for every vertical part: h = 0 is the logarithm's singularity, a = 0 a
+// division by zero.
+xcomplex duxel_impedance() {
+    const scoped_activity activity("computing the duxel impedance from the line height h and wire radius a");
+    const real pi = constants.pi, z0 = constants.z0, h = line.height, a = line.radius;
+    return stored(z0 / (2 * pi) * std::log(2 * h / (a / real(100))));
+}
+
+}  // namespace
+
+void line_section(const float& omega, complex& v, complex& z, const float& x0) {
+    const scoped_activity activity("carrying the Thevenin pair along the line");
+    const angle_terms ang = case_angles();
+    const xcomplex v1 = v, z1 = z;
+    const real w = omega, len = line.length, h = line.height, x_start = x0;
+    const xcomplex jk = free_space_jk(w);
+
+    complex gamma_s, zc_s, rv_s, rh_s;
+    line_parameters(omega, earth.sigma, earth.eps, line.height, line.radius, gamma_s, zc_s);
+    const float s_psi = static_cast<float>(ang.s_psi), c_psi = static_cast<float>(ang.c_psi);
+    ground_reflection(omega, earth.sigma, earth.eps, s_psi, c_psi, rv_s, rh_s);
+    const xcomplex gamma = gamma_s, zc = zc_s, rv = rv_s, rh = rh_s;
+
+    const transfer tr = start_transfer(z1, zc, gamma, len, z);
+
+    // Source integral of exp(-jk x cos(psi) cos(phi)) against the line's
+    // forward wave and the wave reflected at the start.
+    const xcomplex jk_along = jk * ang.c_psi * ang.c_phi;
+    const xcomplex a1 = stored(jk_along + gamma);
+    const xcomplex a2 = stored(gamma - jk_along);
+    xcomplex u = stored((ext::exp(a2 * len) - 1) / a2);
+    u = stored((ext::exp(-(a1 * len)) - 1) * tr.rho / a1 + u);
+    const xcomplex w_int = stored(ext::exp(-(gamma * len)) * u / tr.d);
+
+    // Incident and earth-reflected phase at the wire's height; phase of the start.
+    const xcomplex jkh = jk * h * ang.s_psi;
+    const xcomplex ep = stored(ext::exp(jkh));
+    const xcomplex em = stored(ext::exp(-jkh));
+    const xcomplex c = stored(ext::exp(-(jk * x_start * ang.c_psi * ang.c_phi)));
+
+    xcomplex vn = stored(((ep - rv * em) * w_int) * (c * ang.s_psi * ang.c_phi * ang.c_alpha));
+    vn = stored(((rh * em + ep) * w_int) * (c * ang.s_phi * ang.s_alpha) + vn);
+    v = ext::to_single(carried(tr, gamma, len, v1, vn));
+    require_finite(v, z, "the line section");
+}
+
+void duxel_section_up(const float& omega, complex& v, complex& z, const float& x0, const float& hr) {
+    const scoped_activity activity("carrying the Thevenin pair up a duxel");
+    const angle_terms ang = case_angles();
+    const xcomplex v1 = v, z1 = z;
+    const real w = omega, len = hr, x_pos = x0;
+    const xcomplex jk = free_space_jk(w);
+    const xcomplex zv = duxel_impedance();
+
+    complex rv_s, rh_s;
+    const float s_psi = static_cast<float>(ang.s_psi), c_psi = static_cast<float>(ang.c_psi);
+    ground_reflection(omega, earth.sigma, earth.eps, s_psi, c_psi, rv_s, rh_s);
+    const xcomplex rv = rv_s;
+
+    const transfer tr = start_transfer(z1, zv, jk, len, z);
+    const xcomplex kp = stored(jk * (ang.s_psi + 1));
+    const xcomplex km = stored(jk * (1 - ang.s_psi));
+
+    // At a sine of exactly 1 the vertical field vanishes (KM = 0, cos psi ~ 0).
+    xcomplex vn;
+    if (ang.s_psi != 1) {
+        // psi = -90 degrees makes KP zero: 0/0 below, which traps.
+        const xcomplex k = stored(ext::exp(-(jk * x_pos * ang.c_psi * ang.c_phi)) *
+                                  (ext::exp(-(len * jk)) * ((ang.c_alpha * ang.c_psi) / tr.d)));
+        const xcomplex t1 = stored((ext::exp(len * kp) - 1) / kp);
+        const xcomplex t2 = stored((ext::exp(-(len * km)) - 1) * tr.rho / km);
+        const xcomplex t3 = stored((ext::exp(len * km) - 1) * rv / km);
+        const xcomplex t4 = stored((ext::exp(-(kp * len)) - 1) * (tr.rho * rv) / kp);
+        vn = stored((t1 + t2 + t3 + t4) * k);
+    }
+    v = ext::to_single(carried(tr, jk, len, v1, vn));
+    require_finite(v, z, "a duxel section upward");
+}
+
+void duxel_section_down(const float& omega, complex& v, complex& z, const float& x0, const float& htop,
+                        const float& zobs) {
+    const scoped_activity activity("carrying the Thevenin pair down a duxel");
+    const angle_terms ang = case_angles();
+    const xcomplex v1 = v, z1 = z;
+    const real w = omega, x_pos = x0, top = htop;
+    const xcomplex jk = free_space_jk(w);
+    const xcomplex zv = duxel_impedance();
+
+    complex rv_s, rh_s;
+    const float s_psi = static_cast<float>(ang.s_psi), c_psi = static_cast<float>(ang.c_psi);
+    ground_reflection(omega, earth.sigma, earth.eps, s_psi, c_psi, rv_s, rh_s);
+    const xcomplex rv = rv_s;
+
+    const real len = stored(top - zobs);
+    const transfer tr = start_transfer(z1, zv, jk, len, z);
+    const xcomplex kp = stored(jk * (ang.s_psi + 1));
+    const xcomplex km = stored(jk * (1 - ang.s_psi));
+
+    xcomplex vn;
+    if (ang.s_psi != 1) {
+        // Incident and reflected phase at the top; extended, never stored.
+        const xcomplex eu = ext::exp(jk * top * ang.s_psi);
+        const xcomplex ed = ext::exp(-(jk * top * ang.s_psi));
+        const xcomplex k = stored(ext::exp(-(jk * x_pos * ang.c_psi * ang.c_phi)) *
+                                  (ext::exp(-(jk * len)) * ((ang.c_alpha * ang.c_psi) / tr.d)));
+        const xcomplex s1 = stored((ext::exp(km * len) - 1) * eu / km);
+        const xcomplex s2 = stored((ext::exp(-(kp * len)) - 1) * (eu * tr.rho) / kp);
+        const xcomplex s3 = stored((ext::exp(kp * len) - 1) * (ed * rv) / kp);
+        const xcomplex s4 = stored((ext::exp(-(km * len)) - 1) * ((ed * tr.rho) * rv) / km);
+        // Running against z turns the field term's sign.
+        vn = stored(-((s1 + s2 + s3 + s4) * k));
+    }
+    v = ext::to_single(carried(tr, jk, len, v1, vn));
+    require_finite(v, z, "a duxel section downward");
+}
+
+}  // namespace duxel

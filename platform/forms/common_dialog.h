@@ -1,0 +1,78 @@
+// The common dialog: open and save-as file dialogs set up through properties
+// (Filter, DialogTitle, Filename, Flags, CancelError) and shown by Action.
+// The dialog itself is a service that tests replace with scripted answers.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QFileDialog;
+class QWidget;
+
+namespace duxel::forms {
+
+enum DialogFlags : int {
+    OverwritePrompt = 2,  // ask before an existing file is replaced
+    HideReadOnly = 4,     // no read-only check box (our dialogs never have one)
+};
+enum DialogAction : int { ActionOpen = 1, ActionSaveAs = 2 };
+
+struct FilterEntry {
+    QString description;  // "Data Files (*.DAT)"
+    QString pattern;      // "*.DAT"; matched without regard to letter case
+    bool operator==(const FilterEntry&) const = default;
+};
+
+// "description|pattern|description|pattern|" as the Filter property holds it.
+// A trailing description without its pattern is dropped.
+QList<FilterEntry> parseFilter(const QString& filter);
+
+struct FileDialogRequest {
+    DialogAction action = ActionOpen;
+    QString title;
+    QList<FilterEntry> filters;
+    QString fileName;  // initial name; a name with "*" or "?" is an extra pattern
+    int flags = 0;
+    QWidget* owner = nullptr;
+};
+
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // The chosen path, or nothing when the user cancelled.
+    virtual std::optional<QString> choose(const FileDialogRequest& request) = 0;
+};
+
+// The Qt dialog for a request, set up but not shown; owned by the caller.
+std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request);
+
+class QtFileDialogs : public FileDialogs {
+public:
+    std::optional<QString> choose(const FileDialogRequest& request) override;
+};
+
+// The control CMDialog1 of a window: properties keep their values between showings.
+class CommonDialog : public QObject {
+public:
+    CommonDialog(FileDialogs& dialogs, QWidget* owner, const QString& objectName);
+
+    QString Filter;
+    QString DialogTitle;
+    QString Filename;
+    int Flags = 0;
+    bool CancelError = false;
+
+    // Shows the dialog (1 open, 2 save as). A choice sets Filename; a cancel
+    // leaves it as set, or throws Failure(CancelError) when CancelError is on.
+    void setAction(int action);
+
+private:
+    FileDialogs& m_dialogs;
+    QWidget* m_owner;
+};
+
+}  // namespace duxel::forms

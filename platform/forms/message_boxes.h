@@ -1,0 +1,40 @@
+// Message boxes: modal, one OK button, an icon chosen by the style number.
+// Windows get the service at construction; tests replace it and read its calls.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QMessageBox;
+class QWidget;
+
+namespace duxel::forms {
+
+// The title a box shows when it is given no caption of its own.
+inline const QString programTitle = QStringLiteral("DUXELWIN");
+
+enum MessageStyle : int { StopIcon = 16, WarningIcon = 48, InformationIcon = 64 };
+
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    // Returns once the user has closed the box. An empty caption shows programTitle.
+    virtual void show(const QString& text, int style, const QString& caption = {}) = 0;
+};
+
+// The box as the program shows it (not yet shown), owned by the caller.
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* owner, const QString& text, int style,
+                                            const QString& caption);
+
+class QtMessageBoxes : public MessageBoxes {
+public:
+    explicit QtMessageBoxes(QWidget* owner = nullptr) : m_owner(owner) {}
+    void setOwner(QWidget* owner) { m_owner = owner; }
+    void show(const QString& text, int style, const QString& caption = {}) override;
+
+private:
+    QWidget* m_owner;
+};
+
+}  // namespace duxel::forms

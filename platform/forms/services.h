@@ -1,0 +1,33 @@
+// The services a window gets when it is constructed. The program wires in the
+// Qt implementations (QtServices); tests wire in fakes (service_fakes.h).
+#pragma once
+
+#include "common_dialog.h"
+#include "engine_starter.h"
+#include "help_viewer.h"
+#include "message_boxes.h"
+
+namespace duxel::forms {
+
+class ProgramControl {
+public:
+    virtual ~ProgramControl() = default;
+    // Ends the program at once: no further procedure runs and every window
+    // vanishes; a started engine is left running.
+    virtual void end() = 0;
+};
+
+class QtProgramControl : public ProgramControl {
+public:
+    void end() override;
+};
+
+struct Services {
+    MessageBoxes& messages;
+    FileDialogs& dialogs;
+    HelpViewer& help;
+    EngineStarter& engine;
+    ProgramControl& program;
+};
+
+}  // namespace duxel::forms

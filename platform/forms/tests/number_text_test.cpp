@@ -1,0 +1,134 @@
+// Number texts in both directions, and the pattern formats, as tables.
+#include "format_patterns.h"
+#include "number_text.h"
+
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace duxel::forms;
+
+class NumberTextTest : public QObject {
+    Q_OBJECT
+private slots:
+    void textToNumberReadsTheLeadingNumber_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        const std::pair<const char*, double> cases[] = {
+            {"5", 5},           {"  5", 5},         {"-2.5", -2.5},      {"+7", 7},
+            {".8", 0.8},        {"-.5", -0.5},      {"5.", 5},           {"1E-05", 1e-5},
+            {"1e-5", 1e-5},     {"1.5e+3", 1500},   {"0.00e+00", 0},     {"1.00e+06", 1e6},
+            {".10000E+01", 1},  {"-.32500E+01", -3.25}, {"   .00000E+00", 0},
+            {"12abc", 12},      {"5!comment", 5},   {"1.2.3", 1.2},      {"7/8", 7},
+            {"1,5", 1},         {"2e", 2},          {"2e+", 2},          {"abc", 0},
+            {"", 0},            {"-", 0},           {".", 0},            {"1 000", 1},
+        };
+        for (auto [text, value] : cases) QTest::newRow(text) << QString::fromLatin1(text) << value;
+    }
+    void textToNumberReadsTheLeadingNumber() {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(textToNumber(text), value);
+    }
+
+    void numberTextHasTheSignPlace_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("5") << 5.0 << " 5" << "5";
+        QTest::newRow("0") << 0.0 << " 0" << "0";
+        QTest::newRow("-0.5") << -0.5 << "-.5" << "-.5";
+        QTest::newRow("0.8") << 0.8 << " .8" << ".8";
+        QTest::newRow("1000000") << 1e6 << " 1000000" << "1000000";
+        QTest::newRow("0.001") << 0.001 << " .001" << ".001";
+        QTest::newRow("1E-30") << 1e-30 << " 1E-30" << "1E-30";
+        QTest::newRow("1.5E+300") << 1.5e300 << " 1.5E+300" << "1.5E+300";
+    }
+    void numberTextHasTheSignPlace() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QFETCH(QString, box);
+        QCOMPARE(numberText(value), text);
+        QCOMPARE(boxText(value), box);
+    }
+
+    // Every number text reads back as the same double when 15 digits suffice,
+    // within 15 significant digits otherwise.
+    void numberTextsReadBack() {
+        const double values[] = {5, 0.8, 0.15, 20, 45, 1e6, 1.5, -3.25, 0.1 + 0.2, 1.0 / 3, 2.0 / 3 * 1e-9 * 1e9,
+                                 123456789012345.0, 1.5e18, -9.87654321e-200, 5e-324,
+                                 0.0099, 16384};
+        for (double x : values) {
+            const QString text = numberText(x);
+            const double back = textToNumber(text);
+            QVERIFY2(std::fabs(back - x) <= std::fabs(x) * 1e-14, qPrintable(text));
+            if (QString::number(x, 'g', 15).toDouble() == x) QVERIFY2(back == x, qPrintable(text));
+        }
+    }
+
+    // Values as people enter them fit a case data file's value field with a blank to spare.
+    void caseValuesFitTheValueField() {
+        for (double x : {5.0, 0.8, 0.15, 20.0, -50.0, 45.0, 1e6, 1e-5, 1.5, 123456.789, 2.5e-3, 8.85e-12})
+            QVERIFY2(numberText(x).size() <= 19, qPrintable(numberText(x)));
+    }
+
+    // Where 15 digits and an exponent would not fit 19 characters, fewer digits are
+    // kept; the largest doubles never round up to a text that reads as infinity.
+    void longValuesAreCutToNineteenCharacters() {
+        const std::tuple<double, const char*> cases[] = {
+            {-2.0 / 3 * 1e-7, "-6.666666666667E-08"},
+            {4.99755740107474e-07 + 1e-22, " 4.997557401075E-07"},
+            {-1.0 / 3 * 1e-200, "-3.33333333333E-201"},
+            {1.2345678901234567e-5, " .00001234567890123"},
+            {std::numeric_limits<double>::max(), " 1.79769313486E+308"},
+        };
+        for (const auto& [x, text] : cases) {
+            QCOMPARE(numberText(x), QString::fromLatin1(text));
+            QVERIFY(std::isfinite(textToNumber(numberText(x))));
+        }
+    }
+
+    void patterns_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("text");
+        const std::tuple<double, const char*, const char*> cases[] = {
+            {1e6, "0.00e+00", "1.00e+06"},        {0, "0.00e+00", "0.00e+00"},
+            {2e6, "0.00e+00", "2.00e+06"},        {0.000123, "0.00e+00", "1.23e-04"},
+            {-45678, "0.00e+00", "-4.57e+04"},    {9.999e5, "0.00e+00", "1.00e+06"},
+            {1000.5, " 0.000 E-00", " 1.001 E03"}, {0.0099, " 0.000 E-00", " 9.900 E-03"},
+            {-2000, " 0.000 E-00", "-2.000 E03"}, {0, " 0.000 E-00", " 0.000 E00"},
+            {999.9, " 0.000", " 999.900"},        {0.01, " 0.000", " 0.010"},
+            {-1000, " 0.000", "-1000.000"},       {0.0005, " 0.000", " 0.001"},
+            {1234567, "#,###,##0", "1,234,567"},  {0, "#,###,##0", "0"},
+            {512, "#,###,##0", "512"},            {65432.7, "#,###,##0", "65,433"},
+            {5, "00", "05"},                      {10, "00", "10"},
+            {95, "00", "95"},                     {2.5, "00", "03"},
+            {1.5, "", "1.5"},                     {-1.5, "", "-1.5"},
+        };
+        for (auto [value, pattern, text] : cases)
+            QTest::newRow(qPrintable(QStringLiteral("%1 '%2'").arg(value).arg(QLatin1String(pattern))))
+                << value << QString::fromLatin1(pattern) << QString::fromLatin1(text);
+    }
+    void patterns() {
+        QFETCH(double, value);
+        QFETCH(QString, pattern);
+        QFETCH(QString, text);
+        QCOMPARE(formatPattern(value, pattern), text);
+    }
+
+    // The sigma box shows 1.00e+06 and the value is read back with its exponent.
+    void patternTextsReadBack() {
+        for (double x : {1e6, 2.5e-3, 47000.0})
+            QCOMPARE(textToNumber(formatPattern(x, QStringLiteral("0.00e+00"))),
+                     QString::number(x, 'e', 2).toDouble());
+    }
+};
+
+int runNumberTextTests(int argc, char** argv) {
+    NumberTextTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "number_text_test.moc"

@@ -1,0 +1,26 @@
+// Positions and sizes of windows and controls are given in twips (1440 to the
+// inch) and turned into pixels of the screen the program runs on, so a window
+// keeps its proportions at any screen resolution.
+#pragma once
+
+#include <QRect>
+
+class QWidget;
+
+namespace duxel::forms {
+
+constexpr int twipsPerInch = 1440;
+
+// Logical dots per inch of the screen the program runs on (96 when headless).
+double screenDpi();
+
+int twipsToPixels(int twips);
+int pixelsToTwips(int pixels);
+QRect twipsRect(int left, int top, int width, int height);
+
+// Moves and sizes `widget` inside its parent, all in twips.
+void placeInTwips(QWidget* widget, int left, int top, int width, int height);
+// Gives `widget` a fixed size in twips.
+void fixSizeInTwips(QWidget* widget, int width, int height);
+
+}  // namespace duxel::forms

@@ -14,12 +14,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "fft.h"
 #include "run_errors.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -40,26 +40,8 @@ struct Outcome {
     std::vector<complex> spectrum;  // elements 0..n-1
 };
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class excitation_test : public ::testing::Test {
+class excitation_test : public duxel::testing::ScratchDir {
 protected:
-    void SetUp() override {
-        char templ[] = "/tmp/duxel_excitation_XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        dir = templ;
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    void write_file(const std::string& name, const std::string& text) const {
-        std::ofstream(dir / name, std::ios::binary) << text;
-    }
-
     // A waveform file as the driver writes it: header, then "t e" lines.
     void write_waveform(const std::vector<Sample>& samples, const std::string& tail = {}) const {
         std::string text = "Double exponential  " + std::to_string(samples.size()) + "  1E-06\r\n";
@@ -68,12 +50,16 @@ protected:
             std::snprintf(line, sizeof line, "%.9g %.9g\r\n", s.t, s.e);
             text += line;
         }
-        write_file("einc.tim", text + tail);
+        put("einc.tim", text + tail);
     }
 
-    // Runs define_driving_spectrum in a child in `dir`, replies on stdin.
+    // Runs define_driving_spectrum in a child in the scratch directory, with
+    // `replies` on its standard input.
+    // Nothing of an earlier run in the same test is left to be found.
     Outcome run(const std::string& replies = {}) const {
-        write_file("replies.txt", replies);
+        fs::remove("result.bin");
+        remove_spectrum_file();
+        put("replies.txt", replies);
         std::fflush(nullptr);
         const pid_t pid = fork();
         if (pid == 0) child();
@@ -81,9 +67,9 @@ protected:
         waitpid(pid, &wstatus, 0);
         Outcome r;
         r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-        r.console = slurp(dir / "console.txt");
-        r.errors = slurp(dir / "errors.txt");
-        std::ifstream result(dir / "result.bin", std::ios::binary);
+        r.console = get("console.txt");
+        r.errors = get("errors.txt");
+        std::ifstream result("result.bin", std::ios::binary);
         if (result.read(reinterpret_cast<char*>(&r.n), sizeof r.n)) {
             r.returned = true;
             result.read(reinterpret_cast<char*>(&r.dt), sizeof r.dt);
@@ -95,7 +81,6 @@ protected:
     }
 
     [[noreturn]] void child() const {
-        if (chdir(dir.c_str()) != 0) _exit(99);
         const int in = open("replies.txt", O_RDONLY);
         const int out = open("console.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open("errors.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -117,13 +102,16 @@ protected:
         _exit(0);
     }
 
-    bool spectrum_file_exists() const {
-        for (const auto& e : fs::directory_iterator(dir))
-            if (strcasecmp(e.path().filename().c_str(), "einc.frq") == 0) return true;
-        return false;
+    // "EINC.FRQ" under any spelling of its name.
+    fs::path spectrum_file() const {
+        for (const auto& e : fs::directory_iterator(dir_))
+            if (strcasecmp(e.path().filename().c_str(), "einc.frq") == 0) return e.path();
+        return {};
     }
-
-    fs::path dir;
+    bool spectrum_file_exists() const { return !spectrum_file().empty(); }
+    void remove_spectrum_file() const {
+        if (const auto p = spectrum_file(); !p.empty()) fs::remove(p);
+    }
 };
 
 // count samples at t = tmin + (i-1) * step, a decaying oscillation.
@@ -170,7 +158,7 @@ TEST_F(excitation_test, powers_of_two_run_without_a_pause) {
         const Outcome r = run();
         expect_spectrum(r, s, n);
         EXPECT_EQ(r.console.find(trouble), std::string::npos);
-        EXPECT_EQ(line_count(slurp(dir / "EINC.FRQ")), 1 + n / 2);
+        EXPECT_EQ(line_count(get("EINC.FRQ")), 1 + n / 2);
     }
 }
 
@@ -238,10 +226,10 @@ TEST_F(excitation_test, waveform_starting_late_is_taken_from_time_zero) {
 }
 
 TEST_F(excitation_test, spectrum_file_line_by_line) {
-    write_file("einc.tim", "Pulse 4 1.5\n0 1\n0.5 2\n1.0 0\n1.5 -1\n");
+    put("einc.tim", "Pulse 4 1.5\n0 1\n0.5 2\n1.0 0\n1.5 -1\n");
     const Outcome r = run();
     ASSERT_TRUE(r.returned) << r.errors;
-    EXPECT_EQ(slurp(dir / "EINC.FRQ"),
+    EXPECT_EQ(get("EINC.FRQ"),
               " Spectrum of excitation field\r\n"
               "   .00000E+00   .10000E+01   .00000E+00\r\n"
               "   .66667E+00   .50000E+00  -.15000E+01\r\n");
@@ -264,8 +252,8 @@ TEST_F(excitation_test, unusable_waveform_files_end_the_run) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(dir / "einc.tim");
-        if (c.text) write_file("einc.tim", c.text);
+        fs::remove("einc.tim");
+        if (c.text) put("einc.tim", c.text);
         const Outcome r = run("\n");
         EXPECT_FALSE(r.returned);
         EXPECT_EQ(r.status, duxel::exit_run_error);

@@ -5,13 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <vector>
 
-#include "run_errors.h"
+#include "trapped_test.h"
 
 namespace {
 
@@ -21,11 +20,7 @@ using cplx = std::complex<long double>;
 constexpr float eps = 0x1p-24f;  // half a float ULP at 1
 
 // The engine runs with floating-point traps on: valid input must not trip them.
-class fft_test : public ::testing::Test {
-protected:
-    void SetUp() override { duxel::install_floating_point_traps(); }
-    void TearDown() override { fedisableexcept(FE_ALL_EXCEPT); }
-};
+using fft_test = duxel::testing::trapped_test;
 
 // X_n = scale * conj(sum x_k e^{+j2pi kn/N}) for both signs: the forward
 // input conjugated first is the same as conjugating the sum.

@@ -31,4 +31,11 @@ void DriverState::resetForStart() {
     plotWindow(SpectralPlot) = {0, 2000, 0};
 }
 
+void DriverState::applyDefaultCase() {
+    // In file order: L, h, zo, a, R1, R2, psi, phi, alpha, sigma, eps.
+    constexpr std::array<double, caseParameterCount> defaults{5, 0.8, 0.8, 0.15, 20, 20, 45, 0, 0, 1e6, 1};
+    for (int i = 0; i < caseParameterCount; ++i) caseParameters[i] = CaseValue::number(defaults[i]);
+    sweepIndex = sweepNone;
+}
+
 }  // namespace duxel::driver

@@ -73,6 +73,10 @@ struct DriverState {
     const CaseValue& parameter(CaseParameter p) const { return caseParameters[static_cast<int>(p)]; }
     PlotWindowPlace& plotWindow(int kind) { return plotWindows.at(kind); }
 
+    // The default case: the eleven values of the default table as numbers,
+    // and no sweep. The windows' part of the Default command is the main window's.
+    void applyDefaultCase();
+
     // The values start-up sets: no sweep, no sweep range texts, plot windows
     // of the transient kind at 0/0 and of the spectral kind at 2000/0, counters 0.
     void resetForStart();

@@ -61,9 +61,8 @@ bool readsAsFinite(const std::string& text) {
     return std::isfinite(textToNumber(QString::fromStdString(text)));
 }
 
-// A case value has at most 19 characters with its sign, so at most 18 here:
-// where 15 digits would not fit, fewer are kept. Rounding up never leaves the
-// double range: next to the largest double, a digit less keeps the text finite.
+// Rounding to 15 digits never leaves the double range: next to the largest
+// double, a digit less keeps the text finite.
 std::string magnitudeText(double magnitude) {
     if (magnitude == 0) return "0";
     if (std::isnan(magnitude)) return "NaN";
@@ -72,7 +71,7 @@ std::string magnitudeText(double magnitude) {
     int precision = std::min<int>(static_cast<int>(d.digits.size()), 15);
     if (precision < static_cast<int>(d.digits.size())) d = decimalDigits(magnitude, precision);
     std::string text = layout(d);
-    while ((text.size() > 18 || !readsAsFinite(text)) && precision > 1) {
+    while (!readsAsFinite(text) && precision > 1) {
         d = decimalDigits(magnitude, --precision);
         text = layout(d);
     }

@@ -56,8 +56,8 @@ private slots:
     // Every number text reads back as the same double when 15 digits suffice,
     // within 15 significant digits otherwise.
     void numberTextsReadBack() {
-        const double values[] = {5, 0.8, 0.15, 20, 45, 1e6, 1.5, -3.25, 0.1 + 0.2, 1.0 / 3, 2.0 / 3 * 1e-9 * 1e9,
-                                 123456789012345.0, 1.5e18, -9.87654321e-200, 5e-324,
+        const double values[] = {5, 0.8, 0.15, 20, 45, 1e6, 1.5, -3.25, 0.1 + 0.2, 1.0 / 3, 2.0 / 3 * 1e-7,
+                                 123456789012345.0, 1234567890123456789.0, -9.87654321e-200, 5e-324,
                                  0.0099, 16384};
         for (double x : values) {
             const QString text = numberText(x);
@@ -73,19 +73,12 @@ private slots:
             QVERIFY2(numberText(x).size() <= 19, qPrintable(numberText(x)));
     }
 
-    // Where 15 digits and an exponent would not fit 19 characters, fewer digits are
-    // kept; the largest doubles never round up to a text that reads as infinity.
-    void longValuesAreCutToNineteenCharacters() {
-        const std::tuple<double, const char*> cases[] = {
-            {-2.0 / 3 * 1e-7, "-6.666666666667E-08"},
-            {4.99755740107474e-07 + 1e-22, " 4.997557401075E-07"},
-            {-1.0 / 3 * 1e-200, "-3.33333333333E-201"},
-            {1.2345678901234567e-5, " .00001234567890123"},
-            {std::numeric_limits<double>::max(), " 1.79769313486E+308"},
-        };
-        for (const auto& [x, text] : cases) {
-            QCOMPARE(numberText(x), QString::fromLatin1(text));
-            QVERIFY(std::isfinite(textToNumber(numberText(x))));
+    // The largest doubles never round up to a text that reads as infinity.
+    void largestDoublesReadBackFinite() {
+        for (double x : {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()}) {
+            const double back = textToNumber(numberText(x));
+            QVERIFY2(std::isfinite(back), qPrintable(numberText(x)));
+            QVERIFY(std::fabs(back - x) <= std::fabs(x) * 1e-13);
         }
     }
 

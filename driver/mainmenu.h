@@ -40,6 +40,10 @@ public:
     // rule is applied before the window exists (see runDriver).
     void StartDriver();
 
+    // Writes the case to the named case data file. Only an empty name is
+    // reported here; every other failure passes to the caller (case_files.cpp).
+    void SaveCaseFile(const QString& name);
+
 public slots:
     // Closes every open file and ends the driver at once.
     void StopDriver();
@@ -47,8 +51,8 @@ public slots:
     void HelpOnHelp();
 
     // Hooks of the later commands; each is called with no arguments.
-    virtual void ReadCaseFile() {}
-    virtual void SaveCaseFileAs() {}
+    virtual void ReadCaseFile();
+    virtual void SaveCaseFileAs();
     virtual void RunComputation() {}
     virtual void SetDefaultCase() {}
     virtual void ShowCaseTabs() {}

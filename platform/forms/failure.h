@@ -10,6 +10,7 @@ namespace duxel::forms {
 
 // The failure numbers the run time raises; callers test for these.
 enum FailureNumber : int {
+    Overflow = 6,
     TypeMismatch = 13,
     BadFileName = 52,
     FileNotFound = 53,

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 
 #include <array>
+#include <cmath>
 
 namespace duxel::driver {
 
@@ -64,7 +65,10 @@ const QString& parameterComment(CaseParameter p) {
 }
 
 QString parameterLine(CaseParameter p, const CaseValue& value) {
-    const QString text = forms::numberText(value.toNumber());
+    const double x = value.toNumber();
+    // A token such as "1e999" reads as an infinity, which no reader takes back as a number.
+    if (!std::isfinite(x)) throw forms::Failure(forms::Overflow, QStringLiteral("Overflow"));
+    const QString text = forms::numberText(x);
     // A text glued to the "!" would be one value text to the engine: a read error.
     if (text.size() >= valueFieldWidth) throw forms::Failure(forms::Overflow, QStringLiteral("Overflow"));
     return text.leftJustified(valueFieldWidth) + parameterComment(p);

@@ -388,6 +388,7 @@ private slots:
             {"empty token", QStringLiteral("! L  Line Length (in m)"), {}},
             {"name token", QStringLiteral("L = 5"), {}},
             {"text token", QStringLiteral("abc"), {}},
+            {"token beyond the double range", QStringLiteral("1e999"), {}},
             {"number text of 21 characters", std::nullopt, CaseValue::number(-2.0 / 3 * 1e-7)},
         };
         const QByteArray old = "old case\r\n";

@@ -158,8 +158,7 @@ std::optional<int> typedCode(const QKeyEvent& event) {
     }
     const QString text = event.text();
     if (text.isEmpty()) return std::nullopt;
-    const bool control = event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-    if (control && text.at(0).unicode() < 32) return std::nullopt;
+    if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return std::nullopt;
     // More than one character (a surrogate pair, a composed key) is no digit.
     return text.size() == 1 ? int(text.at(0).unicode()) : 0xfffd;
 }
@@ -298,10 +297,9 @@ bool Mainmenu::eventFilter(QObject* watched, QEvent* event) {
         return filterBoxKey(box, static_cast<QKeyEvent*>(event));
     case QEvent::FocusIn:
         if (windowLevelFocusChange(static_cast<QFocusEvent*>(event))) break;
-        // The box takes the focus its own way first (a Tab selects all), then the first 10 characters.
-        static_cast<QObject*>(box)->event(event);
+        // Set before the box's own focus-in, whose select-all on Tab keeps a selection that stands.
         box->setSelection(0, std::min<qsizetype>(10, box->text().size()));
-        return true;
+        break;
     case QEvent::FocusOut:
         if (windowLevelFocusChange(static_cast<QFocusEvent*>(event))) break;
         if (box == m_text1) endOneValueEdit();

@@ -327,19 +327,21 @@ private slots:
     }
 
     void defaultRestoresTheDefaultState_data() {
-        QTest::addColumn<bool>("fromMenu");
-        QTest::newRow("Command5") << false;
-        QTest::newRow("menu item default") << true;
+        QTest::addColumn<QString>("from");
+        QTest::newRow("Command5") << "Command5";
+        QTest::newRow("menu item default") << "default";
+        QTest::newRow("called by a failed start-up read") << "call";
     }
     void defaultRestoresTheDefaultState() {
-        QFETCH(bool, fromMenu);
+        QFETCH(QString, from);
         defineData();
         QTest::keyClicks(box("Text3"), QStringLiteral("9"));  // typed, not yet stored
         window->state().sweepIndex = 7;
         clickHotSpot(6);
         QTest::keyClicks(box("Text1"), QStringLiteral("123"));  // an open edit
-        if (fromMenu) control<QAction>(QStringLiteral("default"))->trigger();
-        else QTest::mouseClick(control<QPushButton>(QStringLiteral("Command5")), Qt::LeftButton);
+        if (from == QLatin1String("default")) control<QAction>(from)->trigger();
+        else if (from == QLatin1String("Command5")) QTest::mouseClick(control<QPushButton>(from), Qt::LeftButton);
+        else window->SetDefaultCase();
         QCOMPARE(window->state().caseParameters, defaultCase());
         QCOMPARE(window->state().sweepIndex, sweepNone);
         QCOMPARE(box("Text1")->text(), QString());

@@ -295,11 +295,15 @@ bool Mainmenu::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
         return filterBoxKey(box, static_cast<QKeyEvent*>(event));
-    case QEvent::FocusIn:
+    case QEvent::FocusIn: {
         if (windowLevelFocusChange(static_cast<QFocusEvent*>(event))) break;
         // Set before the box's own focus-in, whose select-all on Tab keeps a selection that stands.
-        box->setSelection(0, std::min<qsizetype>(10, box->text().size()));
+        // Selected backwards, so a narrow box shows the start of its text.
+        const int length = int(std::min<qsizetype>(10, box->text().size()));
+        box->setCursorPosition(length);
+        box->cursorBackward(true, length);
         break;
+    }
     case QEvent::FocusOut:
         if (windowLevelFocusChange(static_cast<QFocusEvent*>(event))) break;
         if (box == m_text1) endOneValueEdit();

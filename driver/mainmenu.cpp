@@ -32,6 +32,7 @@ Mainmenu::Mainmenu(const forms::Services& services, const QString& applicationDi
     buildControls(client);
     buildCaseTabs();
     buildMenus();
+    buildCaseEditing();
     m_dialog = new forms::CommonDialog(m_services.dialogs, this, QStringLiteral("CMDialog1"));
 }
 
@@ -39,6 +40,7 @@ QPushButton* Mainmenu::commandButton(QWidget* client, const char* name, const QS
     auto* button = new QPushButton(caption, client);
     button->setObjectName(QLatin1String(name));
     forms::placeInTwips(button, twips.x(), twips.y(), twips.width(), twips.height());
+    connect(button, &QPushButton::clicked, this, &Mainmenu::storeOpenEdits);  // before the command's own slot
     return button;
 }
 
@@ -124,7 +126,7 @@ void Mainmenu::buildMenus() {
         for (const Item& item : m.items) {
             QAction* action = item.action ? menu->addAction(QString::fromLatin1(item.caption)) : menu->addSeparator();
             action->setObjectName(QLatin1String(item.name));
-            if (item.action) connect(action, &QAction::triggered, this, [this, f = item.action] { (this->*f)(); });
+            if (item.action) connect(action, &QAction::triggered, this, [this, f = item.action] { storeOpenEdits(); (this->*f)(); });
         }
     }
 }

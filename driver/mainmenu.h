@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -54,9 +55,9 @@ public slots:
     virtual void ReadCaseFile();
     virtual void SaveCaseFileAs();
     virtual void RunComputation() {}
-    virtual void SetDefaultCase() {}
-    virtual void ShowCaseTabs() {}
-    virtual void AcceptCaseTabs() {}
+    virtual void SetDefaultCase();
+    virtual void ShowCaseTabs();
+    virtual void AcceptCaseTabs();
     virtual void DefineWaveforms() {}   // the waveform window, modal; also hot-spot Image7
     virtual void SweepParameters() {}   // the sweep window, modal, unloaded when it returns
     virtual void TransientPlots() {}
@@ -64,12 +65,35 @@ public slots:
     virtual void AboutDuxel() {}        // the About window, modal, unloaded when it returns
     virtual void ShowSystemInfo() {}    // with this window as owner
     // A click on hot-spot Image1 .. Image13.
-    virtual void HotSpotClick(int number) { (void)number; }
+    virtual void HotSpotClick(int number);
     // A click on the empty area of the window or the drawing outside the hot-spots.
     virtual void EmptyAreaClick();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+
+    // ---- case parameter editing (case_editing.cpp) ----
+public:
+    // The key of the open one-value edit; empty when none is open.
+    const QString& selectedParameter() const { return m_selectedParameter; }
+    // Stores what stands in the open one-value edit and closes it, and stores
+    // the parameter box that has the focus; every command calls it first.
+    void storeOpenEdits();
+
+protected:
+    // Key, focus-in and focus-out rules of Text1 and the eleven parameter boxes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildCaseEditing();
+    void endOneValueEdit();
+    void storeBox(QLineEdit* box);
+    bool filterBoxKey(QLineEdit* box, QKeyEvent* event);
+    QLineEdit* m_text1 = nullptr;
+    QLabel* m_label1 = nullptr;
+    QPushButton* m_finished = nullptr;
+    QString m_selectedParameter;
+    // ---- end of case parameter editing ----
 
 private:
     void buildControls(QWidget* client);

@@ -20,14 +20,13 @@ using namespace duxel::driver;
 
 namespace {
 
-// The default case as the Default command leaves it; the real command also
-// resets the window, which these tests do not look at.
+// The main window, counting how often the default case is applied.
 class CaseFileMainmenu : public Mainmenu {
 public:
     using Mainmenu::Mainmenu;
     void SetDefaultCase() override {
         ++defaultCalls;
-        state().applyDefaultCase();
+        Mainmenu::SetDefaultCase();
     }
     int defaultCalls = 0;
 };

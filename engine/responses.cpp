@@ -22,20 +22,17 @@ std::string spectrum_line(float f, complex value) {
     return e13_5(f) + e13_5(value.real()) + e13_5(value.imag());
 }
 
-// Completes elements 0..nh-1 of a one-sided spectrum to a full, conjugate-
-// symmetric spectrum of n elements. Element nh, at half the sampling rate,
-// was not evaluated and takes the real part of the last evaluated element.
-void complete_spectrum(complex* s, int n) {
-    const int nh = n / 2;
-    for (int i = nh + 2; i <= n; ++i) s[i - 1] = std::conj(s[n - i + 1]);
-    s[nh] = complex(s[nh - 1].real(), 0.0f);
-}
-
 void keep_real_parts(complex* s, int n) {
     for (int i = 0; i < n; ++i) s[i] = complex(s[i].real(), 0.0f);
 }
 
 }  // namespace
+
+void complete_spectrum(complex* s, int n) {
+    const int nh = n / 2;
+    for (int i = nh + 2; i <= n; ++i) s[i - 1] = std::conj(s[n - i + 1]);
+    s[nh] = complex(s[nh - 1].real(), 0.0f);
+}
 
 void compute_responses(complex* excitation, int& n, complex* load_current, complex* load_voltage,
                        complex* duxel_current, float& dt) {

@@ -8,6 +8,7 @@
 #include "sections.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace duxel {
@@ -58,10 +59,10 @@ void compute_responses(complex* excitation, int& n, complex* load_current, compl
                               real(line.height) * std::sin(real(angles.psi));
 
     const float zero = 0.0f, top = line.height, zo = observation.zo, end = line.length;
-    std::string activity;
+    char activity[64];
     for (int i = 1; i <= nh; ++i) {
-        activity = "computing the response at frequency " + std::to_string(i) + " of " + std::to_string(nh);
-        set_activity(activity.c_str());
+        std::snprintf(activity, sizeof activity, "computing the response at frequency %d of %d", i, nh);
+        set_activity(activity);
 
         const float f = to_single(real(i - 1) * df);
         const float fc = i == 1 ? to_single(real(df) / 100) : f;  // never zero

@@ -4,7 +4,10 @@
 #include "line_model.h"
 #include "run_errors.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 namespace duxel {
@@ -22,10 +25,27 @@ struct angle_terms {
     real c_psi, s_psi, c_phi, s_phi, c_alpha, s_alpha;
 };
 
-angle_terms case_angles() {
-    const real psi = angles.psi, phi = angles.phi, alpha = angles.alpha;
+angle_terms angle_terms_of(real psi, real phi, real alpha) {
     return {stored(std::cos(psi)), stored(std::sin(psi)),   stored(std::cos(phi)),
             stored(std::sin(phi)), stored(std::cos(alpha)), stored(std::sin(alpha))};
+}
+
+// Worked out again only when the angles change (compared bit for bit, so -0
+// keeps its own sine): above pi/4 each extended sine or cosine costs a full
+// argument reduction, and every section call of every frequency needs them.
+const angle_terms& case_angles() {
+    static std::array<std::uint32_t, 3> key{};
+    static angle_terms terms;
+    static bool known = false;
+    const std::array<std::uint32_t, 3> now{std::bit_cast<std::uint32_t>(angles.psi),
+                                           std::bit_cast<std::uint32_t>(angles.phi),
+                                           std::bit_cast<std::uint32_t>(angles.alpha)};
+    if (!known || now != key) {
+        terms = angle_terms_of(angles.psi, angles.phi, angles.alpha);
+        key = now;
+        known = true;
+    }
+    return terms;
 }
 
 // Free-space propagation constant j*k0, stored.
@@ -72,7 +92,7 @@ xcomplex duxel_impedance() {
 
 void line_section(const float& omega, complex& v, complex& z, const float& x0) {
     const scoped_activity activity("carrying the Thevenin pair along the line");
-    const angle_terms ang = case_angles();
+    const angle_terms& ang = case_angles();
     const xcomplex v1 = v, z1 = z;
     const real w = omega, len = line.length, h = line.height, x_start = x0;
     const xcomplex jk = free_space_jk(w);
@@ -108,7 +128,7 @@ void line_section(const float& omega, complex& v, complex& z, const float& x0) {
 
 void duxel_section_up(const float& omega, complex& v, complex& z, const float& x0, const float& hr) {
     const scoped_activity activity("carrying the Thevenin pair up a duxel");
-    const angle_terms ang = case_angles();
+    const angle_terms& ang = case_angles();
     const xcomplex v1 = v, z1 = z;
     const real w = omega, len = hr, x_pos = x0;
     const xcomplex jk = free_space_jk(w);
@@ -142,7 +162,7 @@ void duxel_section_up(const float& omega, complex& v, complex& z, const float& x
 void duxel_section_down(const float& omega, complex& v, complex& z, const float& x0, const float& htop,
                         const float& zobs) {
     const scoped_activity activity("carrying the Thevenin pair down a duxel");
-    const angle_terms ang = case_angles();
+    const angle_terms& ang = case_angles();
     const xcomplex v1 = v, z1 = z;
     const real w = omega, x_pos = x0, top = htop;
     const xcomplex jk = free_space_jk(w);

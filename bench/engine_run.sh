@@ -2,10 +2,15 @@
 # The whole engine as a process on the default case with 16,384 samples, beside
 # the floor (a program that only writes the same seven files from memory),
 # measured in the same hyperfine run; then the engine's peak memory.
-#   bash bench/engine_run.sh [--reference]   (--reference: also compare the
-#   seven files byte for byte with scratch/bench-reference/, or save them there first)
+#   bash bench/engine_run.sh [--reference] [--breakdown]
+#   --reference: also compare the seven files byte for byte with
+#                scratch/bench-reference/, or save them there first
+#   --breakdown: the run's time by part (reading, frequency chain, transforms,
+#                writing), from perf's inclusive shares
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
-ensure_packages "${PACKAGES[@]}" hyperfine time
+BENCH_PACKAGES=(hyperfine time)
+[[ " $* " == *" --breakdown "* ]] && BENCH_PACKAGES+=(linux-perf)
+ensure_packages "${PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
 configure_and_build "$ROOT/build"
 
 ENGINE="$ROOT/build/engine/app/duxel"
@@ -24,7 +29,7 @@ awk -v n=16384 'BEGIN{ printf "Single exponential %d  1E-06\n", n;
 (cd "$WORK/engine" && "$ENGINE" </dev/null >/dev/null)
 for f in "${FILES[@]}"; do cp "$WORK/engine/$f" "$WORK/result/"; done
 
-if [ "${1:-}" = "--reference" ]; then
+if [[ " $* " == *" --reference "* ]]; then
     REF="$ROOT/scratch/bench-reference"
     if [ ! -d "$REF" ]; then
         mkdir -p "$REF" && cp "$WORK"/result/* "$REF/" && echo "Saved the reference output in $REF"
@@ -45,3 +50,20 @@ PY
 
 (cd "$WORK/engine" && /usr/bin/time -v "$ENGINE" </dev/null 2>&1 >/dev/null | grep -E 'Maximum resident|Elapsed')
 (cd "$WORK/floor" && /usr/bin/time -v "$FLOOR" "$WORK/result" 2>&1 >/dev/null | grep -E 'Maximum resident')
+
+if [[ " $* " == *" --breakdown "* ]]; then
+    (cd "$WORK/engine" && perf record -q -F 10000 --call-graph dwarf -o "$WORK/perf.data" "$ENGINE" </dev/null >/dev/null 2>&1)
+    perf report -i "$WORK/perf.data" --children --stdio 2>/dev/null | awk '
+        /^ +[0-9.]+%/ { for (k in part) if (index($0, k)) share[part[k]] += $1 }
+        BEGIN { part["duxel::define_driving_spectrum"] = "reading einc.tim, forward transform, EINC.FRQ";
+                part["duxel::RecordReader::RecordReader"] = "reading duxel.dat and einc.tim (file in)";
+                part["duxel::RecordReader::read_reals"] = "reading: free-form numbers";
+                part["duxel::duxel_section_up"] = "frequency chain";
+                part["duxel::duxel_section_down"] = "frequency chain";
+                part["duxel::line_section"] = "frequency chain";
+                part["duxel::fft"] = "transforms (all four)";
+                part["spectrum_line"] = "writing the three spectrum files";
+                part["write_excitation_spectrum"] = "writing EINC.FRQ";
+                part["write_time_file"] = "writing the three time files" }
+        END { for (p in share) printf "  %5.1f%%  %s\n", share[p], p }' | sort -rn
+fi

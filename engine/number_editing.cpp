@@ -157,7 +157,13 @@ std::string free_form_record(std::string_view text) {
 
 std::string free_form_record(std::span<const float> values) {
     std::string record = " ";
-    for (std::size_t i = 0; i < values.size(); ++i) record += right_aligned(free_form_number(values[i]), i == 0 ? 15 : 16);
+    record.reserve(16 * values.size());  // one allocation per record; the number texts fit their own buffers
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string text = free_form_number(values[i]);
+        const std::size_t width = i == 0 ? 15 : 16;
+        if (text.size() < width) record.append(width - text.size(), ' ');
+        record += text;
+    }
     return record;
 }
 

@@ -20,7 +20,9 @@ using ext::xcomplex;
 
 // One spectrum line: frequency, real and imaginary part, three E13.5 fields.
 std::string spectrum_line(float f, complex value) {
-    return e13_5(f) + e13_5(value.real()) + e13_5(value.imag());
+    std::string line = e13_5(f);
+    line.reserve(39);
+    return line.append(e13_5(value.real())).append(e13_5(value.imag()));
 }
 
 void keep_real_parts(complex* s, int n) {

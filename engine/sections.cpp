@@ -65,10 +65,16 @@ xcomplex exp_of(const xcomplex& z) {
         xcomplex arg, value;
         bool used = false;
     };
-    static std::array<entry, 64> table;
-    const std::uint64_t key = std::bit_cast<std::uint64_t>(static_cast<double>(z.re)) * 31 +
-                              std::bit_cast<std::uint64_t>(static_cast<double>(z.im));
-    entry& e = table[(key ^ (key >> 29) ^ (key >> 47)) % table.size()];
+    static std::array<entry, 256> table;
+    // Multiplicative hashing with shifts between, so that the sign bits (z and
+    // -z are both asked for) reach the top bits that pick the slot.
+    constexpr std::uint64_t golden = 0x9E3779B97F4A7C15;
+    std::uint64_t key = std::bit_cast<std::uint64_t>(static_cast<double>(z.re)) * golden;
+    key ^= key >> 31;
+    key = (key ^ std::bit_cast<std::uint64_t>(static_cast<double>(z.im))) * golden;
+    key ^= key >> 31;
+    key *= golden;
+    entry& e = table[key >> 56];
     if (e.used && same(e.arg, z)) return e.value;
     e = {z, ext::exp(z), true};
     return e.value;

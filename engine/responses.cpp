@@ -18,11 +18,12 @@ using ext::real;
 using ext::to_single;
 using ext::xcomplex;
 
-// One spectrum line: frequency, real and imaginary part, three E13.5 fields.
-std::string spectrum_line(float f, complex value) {
-    std::string line = e13_5(f);
+// One spectrum line: the frequency's E13.5 field (edited once for the three
+// files), then the real and imaginary part in E13.5 fields.
+std::string spectrum_line(const std::string& f_field, complex value) {
+    std::string line;
     line.reserve(39);
-    return line.append(e13_5(value.real())).append(e13_5(value.imag()));
+    return line.append(f_field).append(e13_5(value.real())).append(e13_5(value.imag()));
 }
 
 void keep_real_parts(complex* s, int n) {
@@ -99,9 +100,10 @@ void compute_responses(complex* excitation, int& n, complex* load_current, compl
         load_current[i - 1] = il;
         duxel_current[i - 1] = ir;  // E(i) has been read for the last time
 
-        current_file.write(spectrum_line(f, il));
-        voltage_file.write(spectrum_line(f, vl));
-        duxel_file.write(spectrum_line(f, ir));
+        const std::string f_field = e13_5(f);
+        current_file.write(spectrum_line(f_field, il));
+        voltage_file.write(spectrum_line(f_field, vl));
+        duxel_file.write(spectrum_line(f_field, ir));
     }
     set_activity(nullptr);
     current_file.close();

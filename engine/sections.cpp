@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace duxel {
@@ -55,28 +56,40 @@ const angle_terms& case_angles() {
 // argument bits give the same result, so handing back the value already
 // worked out changes nothing but the time.
 
-// Equal bit for bit as far as the result can tell: -0 and +0 differ.
-bool same(real a, real b) { return a == b && std::signbit(a) == std::signbit(b); }
-bool same(const xcomplex& a, const xcomplex& b) { return same(a.re, b.re) && same(a.im, b.im); }
+// The 80 bits of an extended value (significand, then sign and exponent):
+// equal bits are the same argument, -0 and +0 included.
+struct bits {
+    std::uint64_t significand;
+    std::uint16_t sign_exponent;
+    bool operator==(const bits&) const = default;
+};
+bits bits_of(const real& x) {
+    bits b;
+    std::memcpy(&b.significand, &x, sizeof b.significand);
+    std::memcpy(&b.sign_exponent, reinterpret_cast<const char*>(&x) + sizeof b.significand, sizeof b.sign_exponent);
+    return b;
+}
 
 // exp(z), remembered in a table of recent arguments.
 xcomplex exp_of(const xcomplex& z) {
     struct entry {
-        xcomplex arg, value;
+        bits re, im;
+        xcomplex value;
         bool used = false;
     };
     static std::array<entry, 256> table;
-    // Multiplicative hashing with shifts between, so that the sign bits (z and
-    // -z are both asked for) reach the top bits that pick the slot.
+    const bits re = bits_of(z.re), im = bits_of(z.im);
+    // Multiplicative hashing with shifts between, so that every bit (the signs
+    // too: z and -z are both asked for) reaches the top bits that pick the slot.
     constexpr std::uint64_t golden = 0x9E3779B97F4A7C15;
-    std::uint64_t key = std::bit_cast<std::uint64_t>(static_cast<double>(z.re)) * golden;
+    std::uint64_t key = (re.significand ^ (std::uint64_t(re.sign_exponent) << 48)) * golden;
     key ^= key >> 31;
-    key = (key ^ std::bit_cast<std::uint64_t>(static_cast<double>(z.im))) * golden;
+    key = (key ^ im.significand ^ std::uint64_t(im.sign_exponent)) * golden;
     key ^= key >> 31;
     key *= golden;
     entry& e = table[key >> 56];
-    if (e.used && same(e.arg, z)) return e.value;
-    e = {z, ext::exp(z), true};
+    if (e.used && e.re == re && e.im == im) return e.value;
+    e = {re, im, ext::exp(z), true};
     return e.value;
 }
 

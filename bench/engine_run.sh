@@ -55,15 +55,15 @@ if [[ " $* " == *" --breakdown "* ]]; then
     (cd "$WORK/engine" && perf record -q -F 10000 --call-graph dwarf -o "$WORK/perf.data" "$ENGINE" </dev/null >/dev/null 2>&1)
     perf report -i "$WORK/perf.data" --children --stdio 2>/dev/null | awk '
         /^ +[0-9.]+%/ { for (k in part) if (index($0, k)) share[part[k]] += $1 }
-        BEGIN { part["duxel::define_driving_spectrum"] = "reading einc.tim, forward transform, EINC.FRQ";
-                part["duxel::RecordReader::RecordReader"] = "reading duxel.dat and einc.tim (file in)";
-                part["duxel::RecordReader::read_reals"] = "reading: free-form numbers";
+        BEGIN { part["duxel::define_driving_spectrum"] = "excitation input: reading einc.tim, forward transform, writing EINC.FRQ";
+                part["duxel::RecordReader::RecordReader"] = "  of which: reading duxel.dat and einc.tim into memory";
+                part["duxel::RecordReader::read_reals"] = "  of which: reading the free-form numbers";
                 part["duxel::duxel_section_up"] = "frequency chain";
                 part["duxel::duxel_section_down"] = "frequency chain";
                 part["duxel::line_section"] = "frequency chain";
-                part["duxel::fft"] = "transforms (all four)";
+                part["duxel::fft"] = "transforms (all four; the forward one also above)";
                 part["spectrum_line"] = "writing the three spectrum files";
-                part["write_excitation_spectrum"] = "writing EINC.FRQ";
+                part["write_excitation_spectrum"] = "  of which: writing EINC.FRQ";
                 part["write_time_file"] = "writing the three time files" }
         END { for (p in share) printf "  %5.1f%%  %s\n", share[p], p }' | sort -rn
 fi

@@ -7,6 +7,7 @@
 #include "run_errors.h"
 
 #include <cmath>
+#include <span>
 #include <string>
 
 namespace duxel {
@@ -40,12 +41,31 @@ void read_case_data_file() {
 // Degrees to radians with the stored pi; the product is not rounded before the division.
 float to_radians(float degrees) { return to_single(real(degrees) * constants.pi / 180); }
 
-void write_time_file(const char* name, const std::string& header, const complex* values, int n, float dt) {
+// The free-form record of one real: " " and the number in 15 columns. A
+// number's text has at most 15 characters, so the record is 16 characters, the
+// same as the number's 16-column field in a record of several reals.
+std::string one_real_record(float x) { return free_form_record(std::span<const float>(&x, 1)); }
+constexpr std::size_t field = 16;
+
+// The time column of the sample lines, the same in all three files, edited
+// once: n fields of 16 characters, back to back.
+std::string time_column(int n, float dt) {
+    std::string times;
+    times.reserve(static_cast<std::size_t>(n) * field);
+    for (int i = 1; i <= n; ++i) times += one_real_record(to_single(real(i - 1) * dt));  // not a running sum
+    return times;
+}
+
+// Each sample line, the free-form record of (t, value), is the two one-real
+// records side by side.
+void write_time_file(const char* name, const std::string& header, const complex* values, const std::string& times) {
     RecordFile file(name);
     file.write(header);
-    for (int i = 1; i <= n; ++i) {
-        const float t = to_single(real(i - 1) * dt);  // not a running sum
-        file.write(free_form_record(t, values[i - 1].real()));
+    std::string line;
+    for (std::size_t i = 0; i < times.size() / field; ++i) {
+        line.assign(times, i * field, field);
+        line += one_real_record(values[i].real());
+        file.write(line);
     }
     file.close();
 }
@@ -80,10 +100,11 @@ void engine_main() {
     compute_responses(array_a, n, array_b, array_c, array_a, dt);
 
     const std::string title = text_field(case_title, 60);
-    write_time_file("CURLOAD.TIM", " Time domain load#2 current " + title, array_b, n, dt);
-    write_time_file("VOLOAD.TIM", " Time domain load#2 voltage " + title, array_c, n, dt);
+    const std::string times = time_column(n, dt);
+    write_time_file("CURLOAD.TIM", " Time domain load#2 current " + title, array_b, times);
+    write_time_file("VOLOAD.TIM", " Time domain load#2 voltage " + title, array_c, times);
     write_time_file("CUDUXEL.TIM", " Time domain duxel#2 current at zo = " + fixed_4_2(observation.zo) + " " + title,
-                    array_a, n, dt);
+                    array_a, times);
     normal_stop();
 }
 

@@ -34,8 +34,10 @@ Digits decimal_digits(float x) {
     const auto end = std::to_chars(text, text + sizeof text, std::fabs(static_cast<double>(x)),
                                    std::chars_format::scientific, 15).ptr;
     const char* e = std::find(text, end, 'e');
+    // Only the first eight digits are ever looked at (seven kept, the eighth
+    // rounds); keeping no more fits the string's own buffer: no allocation.
     d.digits.push_back(text[0]);
-    d.digits.append(text + 2, static_cast<std::size_t>(e - (text + 2)));
+    d.digits.append(text + 2, std::min<std::size_t>(static_cast<std::size_t>(e - (text + 2)), digits_from_value));
     while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
     int exponent = 0;
     std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
@@ -155,7 +157,13 @@ std::string free_form_record(std::string_view text) {
 
 std::string free_form_record(std::span<const float> values) {
     std::string record = " ";
-    for (std::size_t i = 0; i < values.size(); ++i) record += right_aligned(free_form_number(values[i]), i == 0 ? 15 : 16);
+    record.reserve(16 * values.size());  // one allocation per record; the number texts fit their own buffers
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string text = free_form_number(values[i]);
+        const std::size_t width = i == 0 ? 15 : 16;
+        if (text.size() < width) record.append(width - text.size(), ' ');
+        record += text;
+    }
     return record;
 }
 

@@ -8,6 +8,7 @@
 #include "sections.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace duxel {
@@ -17,18 +18,12 @@ using ext::real;
 using ext::to_single;
 using ext::xcomplex;
 
-// One spectrum line: frequency, real and imaginary part, three E13.5 fields.
-std::string spectrum_line(float f, complex value) {
-    return e13_5(f) + e13_5(value.real()) + e13_5(value.imag());
-}
-
-// Completes elements 0..nh-1 of a one-sided spectrum to a full, conjugate-
-// symmetric spectrum of n elements. Element nh, at half the sampling rate,
-// was not evaluated and takes the real part of the last evaluated element.
-void complete_spectrum(complex* s, int n) {
-    const int nh = n / 2;
-    for (int i = nh + 2; i <= n; ++i) s[i - 1] = std::conj(s[n - i + 1]);
-    s[nh] = complex(s[nh - 1].real(), 0.0f);
+// One spectrum line: the frequency's E13.5 field (edited once for the three
+// files), then the real and imaginary part in E13.5 fields.
+std::string spectrum_line(const std::string& f_field, complex value) {
+    std::string line;
+    line.reserve(39);
+    return line.append(f_field).append(e13_5(value.real())).append(e13_5(value.imag()));
 }
 
 void keep_real_parts(complex* s, int n) {
@@ -36,6 +31,12 @@ void keep_real_parts(complex* s, int n) {
 }
 
 }  // namespace
+
+void complete_spectrum(complex* s, int n) {
+    const int nh = n / 2;
+    for (int i = nh + 2; i <= n; ++i) s[i - 1] = std::conj(s[n - i + 1]);
+    s[nh] = complex(s[nh - 1].real(), 0.0f);
+}
 
 void compute_responses(complex* excitation, int& n, complex* load_current, complex* load_voltage,
                        complex* duxel_current, float& dt) {
@@ -61,10 +62,10 @@ void compute_responses(complex* excitation, int& n, complex* load_current, compl
                               real(line.height) * std::sin(real(angles.psi));
 
     const float zero = 0.0f, top = line.height, zo = observation.zo, end = line.length;
-    std::string activity;
+    char activity[64];
     for (int i = 1; i <= nh; ++i) {
-        activity = "computing the response at frequency " + std::to_string(i) + " of " + std::to_string(nh);
-        set_activity(activity.c_str());
+        std::snprintf(activity, sizeof activity, "computing the response at frequency %d of %d", i, nh);
+        set_activity(activity);
 
         const float f = to_single(real(i - 1) * df);
         const float fc = i == 1 ? to_single(real(df) / 100) : f;  // never zero
@@ -99,9 +100,10 @@ void compute_responses(complex* excitation, int& n, complex* load_current, compl
         load_current[i - 1] = il;
         duxel_current[i - 1] = ir;  // E(i) has been read for the last time
 
-        current_file.write(spectrum_line(f, il));
-        voltage_file.write(spectrum_line(f, vl));
-        duxel_file.write(spectrum_line(f, ir));
+        const std::string f_field = e13_5(f);
+        current_file.write(spectrum_line(f_field, il));
+        voltage_file.write(spectrum_line(f_field, vl));
+        duxel_file.write(spectrum_line(f_field, ir));
     }
     set_activity(nullptr);
     current_file.close();

@@ -15,4 +15,10 @@ namespace duxel {
 void compute_responses(complex* excitation, int& n, complex* load_current, complex* load_voltage,
                        complex* duxel_current, float& dt);
 
+// Completes elements 0..n/2-1 of a one-sided spectrum to a full, conjugate-
+// symmetric spectrum of n elements (n a power of two, at least 2): element
+// n-k is the conjugate of element k, and element n/2, at half the sampling
+// rate, which was not evaluated, takes the real part of element n/2-1.
+void complete_spectrum(complex* spectrum, int n);
+
 }  // namespace duxel

@@ -1,6 +1,7 @@
 // One frequency chain per iteration: the five section calls of the response
 // computation at one frequency (duxel #1 up, the line, duxel #2 down to the
 // earth and to zo, load #2 up to zo), for the default case over a lossy earth.
+#include "engine_main.h"
 #include "engine_state.h"
 #include "sections.h"
 
@@ -12,13 +13,7 @@ namespace {
 
 void set_case(float sigma) {
     using namespace duxel;
-    const long double pi = 4 * std::atan(1.0L);
-    constants.pi = static_cast<float>(pi);
-    constants.mu0 = static_cast<float>(pi * 4e-07f);
-    constants.eps0 = static_cast<float>((1 / (static_cast<long double>(constants.pi) * 36)) * 1e-09f);
-    const long double mu0 = constants.mu0, eps0 = constants.eps0;
-    constants.c0 = static_cast<float>(std::sqrt(1 / (mu0 * eps0)));
-    constants.z0 = static_cast<float>(std::sqrt(mu0 / eps0));
+    set_constants();
     auto radians = [](float deg) { return static_cast<float>(static_cast<long double>(deg) * constants.pi / 180); };
     line = {5, 0.8f, 0.15f};
     observation.zo = 0.4f;

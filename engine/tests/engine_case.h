@@ -1,22 +1,13 @@
 // Test set-up of the engine's global groups as the engine's main leaves them:
-// the constants from an extended 4 atan(1), and a case with its angles in radians.
+// the engine's own constants, and a case with its angles in radians.
 #pragma once
 
+#include "engine_main.h"
 #include "engine_state.h"
 
 #include <cmath>
 
 namespace duxel::testing {
-
-inline void set_engine_constants() {
-    const long double pi_ext = 4 * std::atan(1.0L);
-    constants.pi = static_cast<float>(pi_ext);
-    constants.mu0 = static_cast<float>(pi_ext * 4e-07f);
-    constants.eps0 = static_cast<float>((1 / (static_cast<long double>(constants.pi) * 36)) * 1e-09f);
-    const long double mu0 = constants.mu0, eps0 = constants.eps0;
-    constants.c0 = static_cast<float>(std::sqrt(1 / (mu0 * eps0)));
-    constants.z0 = static_cast<float>(std::sqrt(mu0 / eps0));
-}
 
 // (deg * pi) / 180 with the stored pi, the product not rounded before the division.
 inline float radians(float degrees) {
@@ -31,7 +22,7 @@ struct case_values {
 };
 
 inline void set_case(const case_values& c) {
-    set_engine_constants();
+    set_constants();
     line = {c.length, c.height, c.radius};
     observation.zo = c.zo;
     loads = {c.r1, c.r2};

@@ -61,9 +61,9 @@ const char* const equations[6] = {
     "f(t) = A &middot; &delta;(t &minus; t<sub>0</sub>)",
     "f(t) = A &middot; [U(t &minus; t<sub>0</sub>) &minus; U(t &minus; t<sub>1</sub>)]",
     "f(t) = A &middot; exp(&minus;a(t &minus; t<sub>0</sub>))",
-    "f(t) = A &middot; &Gamma; &middot; [exp(&minus;a(t &minus; t<sub>0</sub>)) &minus; exp(&minus;b(t &minus; t<sub>0</sub>))]",
-    "f(t) = A &middot; &Gamma; &middot; exp(&minus;a(t &minus; t<sub>0</sub>)) &middot; sin(2&pi;f(t &minus; t<sub>0</sub>))",
-    "f(t) = A &middot; exp(&minus;a(t &minus; t<sub>0</sub>)) &middot; cos(2&pi;f(t &minus; t<sub>0</sub>))",
+    "f(t) = A &middot; &Gamma; &middot; [exp(&minus;a(t &minus; t<sub>0</sub>))<br>&minus; exp(&minus;b(t &minus; t<sub>0</sub>))]",
+    "f(t) = A &middot; &Gamma; &middot; exp(&minus;a(t &minus; t<sub>0</sub>))<br>&middot; sin(2&pi;f(t &minus; t<sub>0</sub>))",
+    "f(t) = A &middot; exp(&minus;a(t &minus; t<sub>0</sub>))<br>&middot; cos(2&pi;f(t &minus; t<sub>0</sub>))",
 };
 
 // The shape over x in [0, 1], scaled to peak at 1; the step lies at x0.
@@ -74,18 +74,18 @@ double shapeAt(WaveformType type, double x) {
     case WaveformType::Pulse: return d >= 0 && x <= 0.7 ? 1 : 0;
     case WaveformType::SingleExponential: return d >= 0 ? std::exp(-5 * d) : 0;
     case WaveformType::DoubleExponential: return d > 0 ? 1.45 * (std::exp(-3 * d) - std::exp(-30 * d)) : 0;
-    case WaveformType::DampedSine: return d >= 0 ? 1.6 * std::exp(-3 * d) * std::sin(6 * pi * d) : 0;
+    case WaveformType::DampedSine: return d >= 0 ? 1.2 * std::exp(-3 * d) * std::sin(6 * pi * d) : 0;
     case WaveformType::DampedCosine: return d >= 0 ? std::exp(-3 * d) * std::cos(6 * pi * d) : 0;
     default: return 0;
     }
 }
 
 // Layout, twips. The panel fills the left part; the right part holds the two groups.
-constexpr int clientWidth = 8520, clientHeight = 5520;
-constexpr QRect panelPlace(120, 120, 3960, 5280);
-constexpr int buttonLeft[2] = {180, 2040}, buttonTop0 = 480, buttonStep = 1020, buttonWidth = 1740,
+constexpr int clientWidth = 8880, clientHeight = 5520;
+constexpr QRect panelPlace(120, 120, 4320, 5280);
+constexpr int buttonLeft[2] = {180, 2220}, buttonTop0 = 480, buttonStep = 1020, buttonWidth = 1920,
               buttonHeight = 960;
-constexpr int groupLeft = 4320, groupWidth = 4080, captionLeft = 4440, captionWidth = 2400, boxLeft = 6960,
+constexpr int groupLeft = 4680, groupWidth = 4080, captionLeft = 4800, captionWidth = 2400, boxLeft = 7320,
               boxWidth = 1440, rowHeight = 315, rowStep = 420;
 constexpr int timeGroupTop = 120, parameterGroupTop = 1920;
 
@@ -100,7 +100,7 @@ QPixmap waveformPicture(WaveformType type, QSize size) {
     painter.setRenderHint(QPainter::Antialiasing);
     const bool oscillates = type == WaveformType::DampedSine || type == WaveformType::DampedCosine;
     const double w = size.width() - 4, h = size.height() - 4;
-    const double base = 2 + (oscillates ? h / 2 : h * 0.9), height = oscillates ? h / 2 : h * 0.85;
+    const double base = 2 + (oscillates ? h / 2 : h * 0.9), height = oscillates ? h * 0.45 : h * 0.85;
     painter.setPen(QPen(Qt::darkGray, 1));
     painter.drawLine(QPointF(2, base), QPointF(2 + w, base));
     painter.setPen(QPen(QColor(0, 0, 160), 2));
@@ -220,11 +220,11 @@ void WaveformWindow::buildBoxes() {
     }
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("Command2"));
-    placeInTwips(m_cancel, 5520, 4800, 1320, 480);
+    placeInTwips(m_cancel, 5880, 4800, 1320, 480);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("Command1"));
-    placeInTwips(m_ok, 7080, 4800, 1320, 480);
+    placeInTwips(m_ok, 7440, 4800, 1320, 480);
     connect(m_ok, &QPushButton::clicked, this, &WaveformWindow::acceptWaveform);
     // The focus chain follows the entries top to bottom, then the buttons.
     QWidget* chain[] = {m_minimumTime, m_maximumTime, m_count, m_parameters[0], m_parameters[1],
@@ -343,6 +343,7 @@ QWidget* WaveformWindow::enterTarget(QWidget* box) const {
 }
 
 bool WaveformWindow::filterEntryKey(QWidget* box, QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) return false;  // no character: it reaches the window, as Cancel
     const std::optional<int> code = typedCode(*event);
     if (!code) return false;
     // The minimum time takes any text (an exponent, a sign); only Enter moves on.

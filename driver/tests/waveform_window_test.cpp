@@ -374,10 +374,13 @@ private slots:
     }
 
     void cancelWritesNothingAndKeepsTheCaseTitle() {
-        for (int type : {0, 5}) {
+        // Escape and the window's close box leave as Cancel does.
+        for (int type : {0, 5, -2, -3}) {
             reopen();
-            if (type) choose(type);
-            click(QStringLiteral("Command2"));
+            if (type) choose(std::abs(type));
+            if (type == -2) QTest::keyClick(control(QStringLiteral("Text2")), Qt::Key_Escape);
+            else if (type == -3) window->close();
+            else click(QStringLiteral("Command2"));
             QCOMPARE(window->result(), int(QDialog::Rejected));
             QVERIFY(!window->isVisible());
             QVERIFY(!QFile::exists(waveformFile()));
@@ -445,11 +448,16 @@ private slots:
             QVERIFY(picture != QImage(QSize(80, 32), picture.format()));
             for (const QImage& other : pictures) QVERIFY(picture != other);
             pictures << picture;
-            QVERIFY(!control<QToolButton>(QStringLiteral("MhCommand%1").arg(type))->icon().isNull());
+            auto* button = control<QToolButton>(QStringLiteral("MhCommand%1").arg(type));
+            QVERIFY(!button->icon().isNull());
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) < button->width() - 8,
+                     qPrintable(button->text()));  // the caption is not cut short
         }
-        choose(4);
-        const QString png = QStringLiteral(DUXEL_BUILD_DIR "/waveform_window.png");
-        QVERIFY(window->grab().save(png));
+        for (int type : {4, 5}) {
+            choose(type);
+            const QString png = QStringLiteral(DUXEL_BUILD_DIR "/waveform_window_%1.png").arg(type);
+            QVERIFY(window->grab().save(png));
+        }
     }
 
     // The main window's command and hot-spot: a modal window, loaded anew each time.

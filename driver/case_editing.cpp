@@ -144,8 +144,8 @@ bool windowLevelFocusChange(const QFocusEvent* event) {
     return event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
 }
 
-// The character code a key types, or nothing for keys that type none
-// (arrows, Home, Delete, Tab, and the Ctrl shortcuts of copy and paste).
+}  // namespace
+
 std::optional<int> typedCode(const QKeyEvent& event) {
     switch (event.key()) {
     case Qt::Key_Return:
@@ -162,6 +162,8 @@ std::optional<int> typedCode(const QKeyEvent& event) {
     // More than one character (a surrogate pair, a composed key) is no digit.
     return text.size() == 1 ? int(text.at(0).unicode()) : 0xfffd;
 }
+
+namespace {
 
 QLabel* pageLabel(QWidget* page, const QString& name, const QString& text, QRect twips) {
     auto* label = new QLabel(text, page);

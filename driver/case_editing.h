@@ -10,6 +10,8 @@
 #include <array>
 #include <optional>
 
+class QKeyEvent;
+
 namespace duxel::driver {
 
 // ---- parameter keys ----
@@ -80,6 +82,10 @@ constexpr int enterCode = 13;
 // where the box accepts it, "." passes, Enter moves on, digits pass, and any
 // other code is refused. Neither the place nor the count of "-" and "." is checked.
 KeyOutcome filterKey(int code, bool minusAccepted);
+
+// The character code a key types, or nothing for keys that type none
+// (arrows, Home, Delete, Tab, and the Ctrl shortcuts of copy and paste).
+std::optional<int> typedCode(const QKeyEvent& event);
 
 // ---- text forms ----
 

@@ -59,7 +59,7 @@ public slots:
     virtual void ShowCaseTabs();
     virtual void AcceptCaseTabs();
     virtual void DefineWaveforms() {}   // the waveform window, modal; also hot-spot Image7
-    virtual void SweepParameters() {}   // the sweep window, modal, unloaded when it returns
+    virtual void SweepParameters();     // the sweep window, modal, unloaded when it returns
     virtual void TransientPlots() {}
     virtual void SpectralPlots() {}
     virtual void AboutDuxel() {}        // the About window, modal, unloaded when it returns

@@ -54,7 +54,7 @@ public slots:
     // Hooks of the later commands; each is called with no arguments.
     virtual void ReadCaseFile();
     virtual void SaveCaseFileAs();
-    virtual void RunComputation() {}
+    virtual void RunComputation();
     virtual void SetDefaultCase();
     virtual void ShowCaseTabs();
     virtual void AcceptCaseTabs();

@@ -55,7 +55,7 @@ private slots:
         // Named as the file-name rule allows; it waits for a console line as the engine's pause does.
         QVERIFY(install({}, dir.filePath(QStringLiteral("DUXEL")),
                         "#!/bin/sh\npwd > started.txt\necho \"$#\" >> started.txt\n"
-                        "read reply\necho \"read $?\" >> started.txt\nsleep 0.2\n"));
+                        "read reply\necho \"read $?\" >> started.txt\nsleep 1\n"));
         forms::QtEngineStarter starter;
         const int instance = starter.start(QStringLiteral("duxel.PIF"), dir.path());
         QVERIFY(instance > 0);

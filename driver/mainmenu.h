@@ -54,12 +54,12 @@ public slots:
     // Hooks of the later commands; each is called with no arguments.
     virtual void ReadCaseFile();
     virtual void SaveCaseFileAs();
-    virtual void RunComputation() {}
+    virtual void RunComputation();
     virtual void SetDefaultCase();
     virtual void ShowCaseTabs();
     virtual void AcceptCaseTabs();
     virtual void DefineWaveforms();     // the waveform window, modal; also hot-spot Image7
-    virtual void SweepParameters() {}   // the sweep window, modal, unloaded when it returns
+    virtual void SweepParameters();     // the sweep window, modal, unloaded when it returns
     virtual void TransientPlots() {}
     virtual void SpectralPlots() {}
     virtual void AboutDuxel() {}        // the About window, modal, unloaded when it returns

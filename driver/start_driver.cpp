@@ -1,9 +1,9 @@
 #include "start_driver.h"
 
 #include "directory.h"
-#include "failure.h"
 #include "instance_lock.h"
 #include "mainmenu.h"
+#include "qt_engine_starter.h"
 
 #include <QApplication>
 
@@ -19,15 +19,6 @@ struct QtServices {
     forms::QtProgramControl program;
 };
 
-// Until the engine runs arrive, starting the engine is refused as a failure.
-class NoEngine : public forms::EngineStarter {
-public:
-    int start(const QString&, const QString&) override {
-        throw forms::Failure(forms::FileNotFound, QStringLiteral("File not found"));
-    }
-    int usage(int) override { return 0; }
-};
-
 }  // namespace
 
 int runDriver(int argc, char** argv) {
@@ -40,7 +31,7 @@ int runDriver(int argc, char** argv) {
     QApplication::setApplicationDisplayName(forms::programTitle);
 
     QtServices qt;
-    NoEngine engine;
+    forms::QtEngineStarter engine;
     const forms::Services services{qt.messages, qt.dialogs, qt.help, engine, qt.program};
     Mainmenu window(services, forms::programDirectory());
     qt.messages.setOwner(&window);

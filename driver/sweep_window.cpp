@@ -1,0 +1,243 @@
+#include "sweep_window.h"
+
+#include "beep.h"
+#include "case_editing.h"
+#include "mainmenu.h"
+#include "number_text.h"
+#include "twips.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <memory>
+
+namespace duxel::driver {
+
+namespace {
+
+using P = CaseParameter;
+
+// The angles phi and alpha are the only swept values that may be negative.
+constexpr std::array<SweepOption, sweepOptionCount> options{{
+    {"Option1", "None", 1, std::nullopt, "", nullptr, nullptr, false},
+    {"Option2", "Line Length L", 2, P::L, "(meters)", nullptr, nullptr, false},
+    {"Option3", "Line Height h", 3, P::h, "(meters)", nullptr, nullptr, false},
+    {"Option4", "Line Radius a", 4, P::a, "(cm)", nullptr, nullptr, false},
+    {"Option5", "Duxel Observation Point zo", 5, P::zo, "(meters)", nullptr, nullptr, false},
+    {"Option6", "Load #1 Resistance R1", 6, P::R1, "(Ohms)", nullptr, nullptr, false},
+    {"Option7", "Load #2 Resistance R2", 7, P::R2, "(Ohms)", nullptr, nullptr, false},
+    {"Option10", "Angle of Incidence", 10, P::psi, "(deg)", "Label4", u"\u03c8", false},
+    {"Option11", "Angle of Incidence", 11, P::phi, "(deg)", "Label5", u"\u03c6", true},
+    {"Option12", "Polarization Angle", 12, P::alpha, "(deg)", "Label6", u"\u03b1", true},
+    {"Option13", "Earth Conductivity", 13, P::sigma, "(S/m)", "Label7", u"\u03c3", false},
+    {"Option14", "Rel. Earth Dielectric Constant", 14, P::eps, "(rel.)", "Label8", u"\u03b5", false},
+}};
+
+constexpr int clientWidth = 6708, clientHeight = 4704;  // twips
+
+// Places in twips, in the order of the option table; widths fill each column.
+constexpr QRect optionPlaces[sweepOptionCount] = {
+    {600, 600, 2700, 315},   {600, 960, 2700, 315},   {600, 1320, 2700, 315},  {600, 1680, 2700, 315},
+    {600, 2040, 2700, 315},  {600, 2400, 2700, 315},  {3360, 600, 2700, 312},  {3360, 960, 2700, 312},
+    {3360, 1320, 2700, 312}, {3360, 1680, 2700, 312}, {3360, 2040, 2700, 312}, {3360, 2340, 2700, 480},
+};
+constexpr QRect letterPlaces[5] = {
+    {6120, 960, 252, 252}, {6120, 1320, 252, 252}, {6120, 1680, 252, 252}, {6120, 2040, 252, 252},
+    {6108, 2352, 252, 252},
+};
+
+// An option button that a click anywhere in its place selects, not only on its caption.
+class OptionButton : public QRadioButton {
+public:
+    using QRadioButton::QRadioButton;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+template <class W> W* placed(W* widget, const char* name, QRect twips) {
+    widget->setObjectName(QLatin1String(name));
+    forms::placeInTwips(widget, twips.x(), twips.y(), twips.width(), twips.height());
+    return widget;
+}
+
+// The character code a key types, as the boxes' key rules see it, or nothing
+// for keys that type none (arrows, Home, Delete, Tab). A Ctrl letter types
+// its control character (Ctrl+V is 22), which the rules refuse: no paste
+// can put a letter into a box.
+std::optional<int> typedCode(const QKeyEvent& event) {
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return enterCode;
+    case Qt::Key_Backspace: return backspaceCode;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete: return std::nullopt;
+    default: break;
+    }
+    if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) {
+        if (event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z) return event.key() - Qt::Key_A + 1;
+        return std::nullopt;
+    }
+    const QString text = event.text();
+    if (text.isEmpty()) return std::nullopt;
+    return text.size() == 1 ? int(text.at(0).unicode()) : 0xfffd;
+}
+
+}  // namespace
+
+const std::array<SweepOption, sweepOptionCount>& sweepOptions() { return options; }
+
+const SweepOption* sweepOptionFor(int sweepIndex) {
+    for (const SweepOption& o : options)
+        if (o.sweepIndex == sweepIndex) return &o;
+    return nullptr;
+}
+
+SweepWindow::SweepWindow(DriverState& state, forms::MessageBoxes& messages, QWidget* parent)
+    : QDialog(parent), m_state(state), m_messages(messages) {
+    setObjectName(QStringLiteral("sweep"));
+    setWindowTitle(sweepWindowCaption);
+    forms::fixSizeInTwips(this, clientWidth, clientHeight);
+    buildControls();
+}
+
+void SweepWindow::buildControls() {
+    placed(new QLabel(QStringLiteral("Select parameter to sweep ..."), this), "Label1", {1680, 240, 3030, 285});
+    int letter = 0;
+    for (int i = 0; i < sweepOptionCount; ++i) {
+        const SweepOption& o = options[i];
+        m_options[i] = placed(new OptionButton(QLatin1String(o.caption), this), o.name, optionPlaces[i]);
+        connect(m_options[i], &QRadioButton::toggled, this, [this](bool on) {
+            if (on) SelectSweepParameter();
+        });
+        if (o.letterName) {
+            auto* label = placed(new QLabel(QString::fromUtf16(o.letter), this), o.letterName, letterPlaces[letter++]);
+            label->setAlignment(Qt::AlignCenter);
+        }
+    }
+    placed(new QLabel(QStringLiteral("Minimum value"), this), "Label9", {600, 2880, 1548, 240});
+    placed(new QLabel(QStringLiteral("Maximum value"), this), "Label10", {2520, 2880, 1608, 240});
+    placed(new QLabel(QStringLiteral("No. of points"), this), "Label11", {4560, 2880, 1320, 240});
+    m_minimum = placed(new QLineEdit(this), "Text1", {840, 3216, 1095, 285});
+    m_maximum = placed(new QLineEdit(this), "Text2", {2760, 3240, 1095, 285});
+    m_count = placed(new QLineEdit(this), "Text3", {4668, 3252, 1095, 285});
+    for (QLineEdit* box : {m_minimum, m_maximum, m_count}) {
+        box->installEventFilter(this);
+        // A paste from the context menu would pass by the key rules.
+        box->setContextMenuPolicy(Qt::NoContextMenu);
+    }
+    m_minimumUnit = placed(new QLabel(this), "Label12", {840, 3600, 696, 192});
+    m_maximumUnit = placed(new QLabel(this), "Label13", {2880, 3600, 696, 192});
+    auto* cancelButton = placed(new QPushButton(QStringLiteral("Cancel"), this), "Command1", {3180, 3972, 1068, 360});
+    m_finished = placed(new QPushButton(QStringLiteral("Finished"), this), "Finished", {4680, 3960, 1080, 360});
+    // Neither button is the default: Enter in a box only moves the focus on.
+    for (QPushButton* b : {cancelButton, m_finished}) b->setAutoDefault(false);
+    connect(cancelButton, &QPushButton::clicked, this, &SweepWindow::cancel);
+    connect(m_finished, &QPushButton::clicked, this, &SweepWindow::AcceptSweepParameters);
+}
+
+void SweepWindow::load() {
+    const SweepOption* o = sweepOptionFor(m_state.sweepIndex);
+    const int i = o ? int(o - options.data()) : 0;
+    if (m_options[i]->isChecked()) SelectSweepParameter();
+    else m_options[i]->setChecked(true);  // toggles, and so runs SelectSweepParameter
+}
+
+int SweepWindow::selectedSweepIndex() const {
+    for (int i = 0; i < sweepOptionCount; ++i)
+        if (m_options[i]->isChecked()) return options[i].sweepIndex;
+    return sweepNone;
+}
+
+void SweepWindow::SelectSweepParameter() {
+    const SweepOption& o = *sweepOptionFor(selectedSweepIndex());
+    if (!o.parameter) {
+        for (QLineEdit* box : {m_minimum, m_maximum, m_count}) box->clear();
+        m_minimumUnit->clear();
+        m_maximumUnit->clear();
+        return;
+    }
+    m_minimumUnit->setText(QLatin1String(o.unit));
+    m_maximumUnit->setText(QLatin1String(o.unit));
+    const SweepRangeTexts& stored = m_state.sweepRanges[o.sweepIndex];
+    if (stored.maximum.value_or(QString()).isEmpty()) {
+        const QString current = boxTextOf(m_state.parameter(*o.parameter));
+        m_minimum->setText(current);
+        m_maximum->setText(current);
+        m_count->setText(QStringLiteral("1"));
+    } else {
+        m_minimum->setText(stored.minimum.value_or(QString()));
+        m_maximum->setText(*stored.maximum);
+        m_count->setText(stored.count.value_or(QString()));
+    }
+}
+
+void SweepWindow::AcceptSweepParameters() {
+    const int index = selectedSweepIndex();
+    m_state.sweepIndex = index;  // in force whatever the checks find
+    if (forms::textToNumber(m_maximum->text()) < forms::textToNumber(m_minimum->text())) {
+        m_messages.show(sweepRangeMessage, forms::WarningIcon, sweepErrorCaption);
+        return;
+    }
+    if (forms::textToNumber(m_count->text()) == 0) {
+        m_messages.show(sweepCountMessage, forms::WarningIcon, sweepErrorCaption);
+        return;
+    }
+    SweepRangeTexts& stored = m_state.sweepRanges[index];
+    stored.maximum = m_maximum->text();
+    stored.minimum = m_minimum->text();
+    stored.count = m_count->text();
+    accept();
+}
+
+void SweepWindow::cancel() { reject(); }
+
+bool SweepWindow::filterBoxKey(QLineEdit* box, int code) {
+    const SweepOption& o = *sweepOptionFor(selectedSweepIndex());
+    const bool minus = box != m_count && o.minusAccepted;
+    switch (filterKey(code, minus)) {
+    case KeyOutcome::Pass: return false;
+    case KeyOutcome::DropWithBeep: forms::beep(); return true;
+    case KeyOutcome::Enter: break;
+    }
+    QWidget* next = box == m_minimum ? static_cast<QWidget*>(m_maximum)
+                  : box == m_maximum ? static_cast<QWidget*>(m_count)
+                                     : static_cast<QWidget*>(m_finished);
+    next->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+bool SweepWindow::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box || (box != m_minimum && box != m_maximum && box != m_count)) return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress) {
+        const std::optional<int> code = typedCode(*static_cast<QKeyEvent*>(event));
+        return code && filterBoxKey(box, *code);
+    }
+    if (event->type() == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            // Selected backwards from character 10, so a narrow box shows the start of its text.
+            const int length = int(std::min<qsizetype>(10, box->text().size()));
+            box->setCursorPosition(length);
+            box->cursorBackward(true, length);
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---- the menu item sweepdat ----
+
+void Mainmenu::SweepParameters() {
+    // Loaded anew for each opening and unloaded when the modal showing returns.
+    auto window = std::make_unique<SweepWindow>(m_state, m_services.messages, this);
+    window->load();
+    window->exec();
+}
+
+}  // namespace duxel::driver

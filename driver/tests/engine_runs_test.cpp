@@ -1,0 +1,304 @@
+// The Compute command with the fake engine: the checks and their messages,
+// the handover of a single run and of a sweep, a failed handover, and a
+// Compute during a run. The fake "runs" until the test's engine stand-in has
+// written the engine's files and told it to end.
+#include "test_registry.h"
+#include "engine_runs.h"
+#include "mainmenu.h"
+#include "number_text.h"
+#include "service_fakes.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace duxel;
+using namespace duxel::driver;
+
+namespace {
+
+// The engine's seven files, spelled as the engine spells them.
+const QStringList engineFiles = {"CURLOAD.TIM", "VOLOAD.TIM", "CUDUXEL.TIM", "EINC.FRQ",
+                                 "curload.FRQ", "voload.FRQ", "cuduxel.FRQ"};
+const QStringList responseOrder = {"CURLOAD.TIM", "VOLOAD.TIM", "CUDUXEL.TIM",
+                                   "curload.FRQ", "voload.FRQ", "cuduxel.FRQ"};
+const QStringList keptOrder = {"il", "vl", "ir", "il", "vl", "ir"};
+const QStringList keptExtensions = {".tim", ".tim", ".tim", ".frq", ".frq", ".frq"};
+
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void write(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+}  // namespace
+
+class EngineRunsTest : public QObject {
+    Q_OBJECT
+
+    forms::FakeServices fakes;
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<Mainmenu> window;
+    QString startDir;
+    QTimer engineWatch;
+
+    // What each engine run saw, and what the stand-in leaves out.
+    struct Seen {
+        QString title;
+        QByteArray caseFile;
+        bool minimised;
+    };
+    QList<Seen> runs;
+    QStringList omitted;   // engine files the stand-in does not write
+    int omitFromRun = 1;   // ... from this run on
+    std::function<void()> duringWait;  // runs once per engine run, while it "runs"
+
+    QString path(const QString& name) const { return dir->filePath(name); }
+    QString firstLine(const QByteArray& text) const { return QString::fromLatin1(text.left(text.indexOf('\r'))); }
+    QStringList messageTexts() const {
+        QStringList texts;
+        for (const auto& c : fakes.messages.calls) texts << c.text;
+        return texts;
+    }
+
+    // The engine at work: writes its files, each holding the case title, and ends.
+    void engineAtWork() {
+        if (!fakes.engine.running) return;
+        runs.append({window->state().caseTitle, contents(path("duxel.dat")), window->isMinimized()});
+        if (duringWait) duringWait();
+        for (const QString& name : engineFiles) {
+            if (runs.size() >= omitFromRun && omitted.contains(name)) continue;
+            write(path(name), name.toLatin1() + ' ' + runs.last().title.toLatin1() + "\r\n");
+        }
+        fakes.engine.finish();
+    }
+
+private slots:
+    void init() {
+        fakes = {};
+        runs.clear();
+        omitted.clear();
+        omitFromRun = 1;
+        duringWait = nullptr;
+        startDir = QDir::currentPath();
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        window = std::make_unique<Mainmenu>(fakes.services(), dir->path());
+        window->state().applyDefaultCase();
+        write(path("einc.tim"), "Single exponential 2048 1.0E-06\r\n");
+        engineWatch.setInterval(1);
+        connect(&engineWatch, &QTimer::timeout, this, &EngineRunsTest::engineAtWork, Qt::UniqueConnection);
+        engineWatch.start();
+    }
+    void cleanup() {
+        engineWatch.stop();
+        window.reset();
+        QDir::setCurrent(startDir);
+        dir.reset();
+    }
+
+    void checksComeFirst_data() {
+        QTest::addColumn<QStringList>("values");  // zo, h, psi as read from a file
+        QTest::addColumn<bool>("waveform");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("caption");
+        const QString failure = runFailureMessage, checks = admissibilityCaption;
+        QTest::newRow("no waveform file") << QStringList{".8", ".8", "45"} << false << failure << runFailureCaption;
+        QTest::newRow("zo above h, compared as numbers")
+            << QStringList{"10", "5", "45"} << true << zoTooLargeMessage(5) << checks;
+        QTest::newRow("negative h") << QStringList{"-1", "-2", "45"} << true << zoTooLargeMessage(-2) << checks;
+        QTest::newRow("psi above 90") << QStringList{".8", ".8", "90.5"} << true << psiTooLargeMessage << checks;
+        QTest::newRow("zo not a number") << QStringList{"zo", ".8", "45"} << true << failure << runFailureCaption;
+        QTest::newRow("psi not a number") << QStringList{".8", ".8", "4x5"} << true << failure << runFailureCaption;
+        QTest::newRow("zo equal to h, psi 90") << QStringList{"5", "5", "90"} << true << "" << "";
+        QTest::newRow("negative zo and psi") << QStringList{"-3", "5", "-10"} << true << "" << "";
+    }
+    void checksComeFirst() {
+        QFETCH(QStringList, values);
+        QFETCH(bool, waveform);
+        QFETCH(QString, message);
+        QFETCH(QString, caption);
+        if (!waveform) QVERIFY(QFile::remove(path("einc.tim")));
+        DriverState& s = window->state();
+        s.parameter(CaseParameter::zo) = CaseValue::text(values[0]);
+        s.parameter(CaseParameter::h) = CaseValue::text(values[1]);
+        s.parameter(CaseParameter::psi) = CaseValue::text(values[2]);
+        window->RunComputation();
+        QVERIFY(!window->isMinimized());
+        if (message.isEmpty()) {
+            QVERIFY2(fakes.messages.calls.isEmpty(), qPrintable(messageTexts().join('|')));
+            QCOMPARE(runs.size(), 1);
+            return;
+        }
+        QCOMPARE(messageTexts(), QStringList{message});
+        QCOMPARE(fakes.messages.calls[0].caption, caption);
+        QCOMPARE(fakes.messages.calls[0].style, 48);
+        QVERIFY(fakes.engine.started.isEmpty());
+        QVERIFY(!QFile::exists(path("duxel.dat")));
+    }
+
+    void messagesStandAsWritten() {
+        QCOMPARE(zoTooLargeMessage(0.8), QStringLiteral("The observation location, zo, is set too large.  "
+                                                        "It must line between 0 and  .8 meters."));
+        QCOMPARE(runFailureMessage, QStringLiteral("A transient waveform file has not been defined!  Please "
+                                                   "generate this waveform before calculating any responses."));
+    }
+
+    void aSingleRunKeepsTheSixResponseFiles() {
+        write(path("il_1.tim"), "an earlier sweep's file");
+        QDir::setCurrent(QDir::tempPath());  // the application directory becomes current
+        QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Command3")), Qt::LeftButton);
+        QVERIFY2(fakes.messages.calls.isEmpty(), qPrintable(messageTexts().join('|')));
+        QCOMPARE(fakes.engine.started.size(), 1);
+        QCOMPARE(fakes.engine.started[0].first, QStringLiteral("duxel.PIF"));
+        QCOMPARE(fakes.engine.started[0].second, dir->path());
+        QCOMPARE(QDir::currentPath(), QDir(dir->path()).canonicalPath());
+        QCOMPARE(runs.size(), 1);
+        QVERIFY(runs[0].minimised);
+        QVERIFY(!window->isMinimized());
+        QCOMPARE(runs[0].title, singleRunDescription);
+        QCOMPARE(firstLine(runs[0].caseFile), singleRunDescription);
+        QCOMPARE(window->state().caseTitle, singleRunDescription);
+        for (int i = 0; i < 6; ++i) {
+            const QString kept = keptOrder[i] + keptExtensions[i];
+            QCOMPARE(contents(path(kept)), responseOrder[i].toLatin1() + " (Single calculation)\r\n");
+            QVERIFY2(!QFile::exists(path(responseOrder[i])), qPrintable(responseOrder[i]));
+        }
+        QVERIFY(QFile::exists(path("EINC.FRQ")));  // not handed over
+        QCOMPARE(contents(path("il_1.tim")), QByteArray("an earlier sweep's file"));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files).size(), 10);  // einc.tim, duxel.dat, EINC.FRQ, six kept, il_1.tim
+    }
+
+    void aSweepRunsEachCase_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QStringList>("ranges");  // minimum, maximum, count
+        QTest::addColumn<QList<double>>("values");
+        QTest::newRow("length, 3 cases") << 2 << QStringList{"1", "2", "3"} << QList<double>{1, 1.5, 2};
+        QTest::newRow("fractional count") << 7 << QStringList{"0", "3", "2.5"} << QList<double>{0, 2};
+        QTest::newRow("count 1: the minimum") << 11 << QStringList{"-5", "junk", "1"} << QList<double>{-5};
+        QTest::newRow("equal ends") << 13 << QStringList{"10", "10", "2"} << QList<double>{10, 10};
+        QTest::newRow("zo above h is not checked") << 5 << QStringList{"0.5", "7", "2"} << QList<double>{0.5, 7};
+        QTest::newRow("count below 1") << 3 << QStringList{"1", "2", "0.5"} << QList<double>{};
+    }
+    void aSweepRunsEachCase() {
+        QFETCH(int, index);
+        QFETCH(QStringList, ranges);
+        QFETCH(QList<double>, values);
+        const SweptParameter& swept = *sweptParameter(index);
+        DriverState& s = window->state();
+        s.sweepIndex = index;
+        s.sweepRanges[index] = {ranges[0], ranges[1], ranges[2]};
+        const CaseValue before = s.parameter(swept.parameter);
+        write(path("il_4.tim"), "case 4 of a longer sweep");
+        window->findChild<QAction*>(QStringLiteral("run"))->trigger();
+        QVERIFY2(fakes.messages.calls.isEmpty(), qPrintable(messageTexts().join('|')));
+        QCOMPARE(runs.size(), values.size());
+        QVERIFY(!window->isMinimized());
+        for (int n = 1; n <= values.size(); ++n) {
+            const QString title = QLatin1String(swept.prefix) + forms::numberText(values[n - 1]) + u')';
+            QCOMPARE(runs[n - 1].title, title);
+            QVERIFY(runs[n - 1].minimised);
+            const QString caseFile = QString::fromLatin1(runs[n - 1].caseFile);
+            QCOMPARE(caseFile.section(QStringLiteral("\r\n"), 0, 0), title);
+            const QString line = caseFile.section(QStringLiteral("\r\n"), 1 + int(swept.parameter), 1 + int(swept.parameter));
+            QCOMPARE(line.left(20).trimmed(), forms::numberText(values[n - 1]).trimmed());
+            for (int i = 0; i < 6; ++i) {
+                const QString kept = keptOrder[i] + u'_' + QString::number(n) + keptExtensions[i];
+                QCOMPARE(contents(path(kept)), responseOrder[i].toLatin1() + ' ' + title.toLatin1() + "\r\n");
+            }
+        }
+        for (const QString& name : responseOrder) QVERIFY(!QFile::exists(path(name)));
+        QVERIFY(!QFile::exists(path("il.tim")));
+        if (values.size() < 4) QCOMPARE(contents(path("il_4.tim")), QByteArray("case 4 of a longer sweep"));
+        const CaseValue after = values.isEmpty() ? before : CaseValue::number(values.last());
+        QCOMPARE(s.parameter(swept.parameter), after);  // the last case's value, as a number
+        QCOMPARE(s.sweepIndex, index);
+        QCOMPARE(s.sweepRanges[index], (SweepRangeTexts{ranges[0], ranges[1], ranges[2]}));
+    }
+
+    void sweepRangesNeverStoredRunNoCase() {
+        window->state().sweepIndex = 6;
+        window->RunComputation();
+        QVERIFY(fakes.messages.calls.isEmpty());
+        QVERIFY(fakes.engine.started.isEmpty());
+        QVERIFY(!window->isMinimized());
+    }
+
+    void aSweepRangeTextThatIsNoNumberFails() {
+        window->state().sweepIndex = 2;
+        window->state().sweepRanges[2] = {QStringLiteral("1"), QString(), QStringLiteral("3")};
+        window->RunComputation();
+        QCOMPARE(messageTexts(), QStringList{runFailureMessage});
+        QVERIFY(fakes.engine.started.isEmpty());
+    }
+
+    // A response file missing at the handover: files before it are kept, it and
+    // those after it keep the engine's names, and the sweep ends at that case.
+    void aFailedHandoverEndsTheComputation() {
+        DriverState& s = window->state();
+        s.sweepIndex = 2;
+        s.sweepRanges[2] = {QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("3")};
+        omitted = {QStringLiteral("voload.FRQ")};
+        omitFromRun = 2;
+        window->RunComputation();
+        QCOMPARE(messageTexts(), QStringList{runFailureMessage});
+        QCOMPARE(fakes.messages.calls[0].caption, runFailureCaption);
+        QCOMPARE(fakes.engine.started.size(), 2);
+        for (const char* kept : {"il_1.tim", "vl_1.tim", "ir_1.tim", "il_1.frq", "vl_1.frq", "ir_1.frq",
+                                 "il_2.tim", "vl_2.tim", "ir_2.tim", "il_2.frq"})
+            QVERIFY2(QFile::exists(path(kept)), kept);
+        for (const char* absent : {"vl_2.frq", "ir_2.frq", "il_3.tim", "CURLOAD.TIM", "curload.FRQ"})
+            QVERIFY2(!QFile::exists(path(absent)), absent);
+        QVERIFY(QFile::exists(path("cuduxel.FRQ")));  // not yet handed over
+        QCOMPARE(s.caseTitle, QStringLiteral("(Sweep over length with L= 2)"));
+        QCOMPARE(s.parameter(CaseParameter::L), CaseValue::number(2));
+        // The window comes back with the message rather than staying minimised.
+        QVERIFY(!window->isMinimized());
+    }
+
+    void theEngineWritingNothingFailsAtTheFirstFile() {
+        omitted = engineFiles;
+        window->RunComputation();
+        QCOMPARE(messageTexts(), QStringList{runFailureMessage});
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), (QStringList{"duxel.dat", "einc.tim"}));
+    }
+
+    void aComputeDuringARunStartsNothing() {
+        window->state().sweepIndex = 2;
+        window->state().sweepRanges[2] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2")};
+        duringWait = [this] {
+            QVERIFY(computationInProgress(*window));
+            QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Command3")), Qt::LeftButton);
+            window->findChild<QAction*>(QStringLiteral("run"))->trigger();
+            // Other commands act as usual, but the computation keeps its own sweep.
+            window->SetDefaultCase();
+            window->state().sweepRanges[2] = {QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("5")};
+        };
+        window->RunComputation();
+        QVERIFY(fakes.messages.calls.isEmpty());
+        QCOMPARE(fakes.engine.started.size(), 2);
+        QCOMPARE(runs.size(), 2);
+        QCOMPARE(runs[1].title, QStringLiteral("(Sweep over length with L= 2)"));
+        QVERIFY(QFile::exists(path("ir_2.frq")));
+        QVERIFY(!computationInProgress(*window));
+
+        duringWait = nullptr;
+        window->RunComputation();  // over: the next Compute runs
+        QCOMPARE(fakes.engine.started.size(), 3);
+        QVERIFY(QFile::exists(path("il.tim")));
+    }
+};
+
+DUXEL_REGISTER_TEST(EngineRunsTest);
+#include "engine_runs_test.moc"

@@ -156,9 +156,14 @@ std::optional<int> typedCode(const QKeyEvent& event) {
     case Qt::Key_Delete: return std::nullopt;
     default: break;
     }
+    // A Ctrl letter types its control character (Ctrl+V is 22), which the key
+    // rules refuse: no shortcut can put a letter into a box.
+    if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) {
+        if (event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z) return event.key() - Qt::Key_A + 1;
+        return std::nullopt;
+    }
     const QString text = event.text();
     if (text.isEmpty()) return std::nullopt;
-    if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return std::nullopt;
     // More than one character (a surrogate pair, a composed key) is no digit.
     return text.size() == 1 ? int(text.at(0).unicode()) : 0xfffd;
 }

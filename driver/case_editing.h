@@ -83,8 +83,9 @@ constexpr int enterCode = 13;
 // other code is refused. Neither the place nor the count of "-" and "." is checked.
 KeyOutcome filterKey(int code, bool minusAccepted);
 
-// The character code a key types, or nothing for keys that type none
-// (arrows, Home, Delete, Tab, and the Ctrl shortcuts of copy and paste).
+// The character code a key types, or nothing for keys that type none (arrows,
+// Home, Delete, Tab). A Ctrl letter types its control character, which every
+// box's key rules refuse with a beep.
 std::optional<int> typedCode(const QKeyEvent& event);
 
 // ---- text forms ----

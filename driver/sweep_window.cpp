@@ -65,29 +65,6 @@ template <class W> W* placed(W* widget, const char* name, QRect twips) {
     return widget;
 }
 
-// The character code a key types, as the boxes' key rules see it, or nothing
-// for keys that type none (arrows, Home, Delete, Tab). A Ctrl letter types
-// its control character (Ctrl+V is 22), which the rules refuse: no paste
-// can put a letter into a box.
-std::optional<int> typedCode(const QKeyEvent& event) {
-    switch (event.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return enterCode;
-    case Qt::Key_Backspace: return backspaceCode;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Delete: return std::nullopt;
-    default: break;
-    }
-    if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) {
-        if (event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z) return event.key() - Qt::Key_A + 1;
-        return std::nullopt;
-    }
-    const QString text = event.text();
-    if (text.isEmpty()) return std::nullopt;
-    return text.size() == 1 ? int(text.at(0).unicode()) : 0xfffd;
-}
-
 }  // namespace
 
 const std::array<SweepOption, sweepOptionCount>& sweepOptions() { return options; }

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTest>
 
 using namespace duxel;
@@ -305,11 +307,17 @@ private slots:
         QTest::mouseClick(box("Text11"), Qt::LeftButton);
         QCOMPARE(parameter(CaseParameter::R1), num(35));
         // An emptied box stores 0.
-        QTest::keyClick(box("Text11"), Qt::Key_A, Qt::ControlModifier);  // select all: a shortcut, no beep
+        box("Text11")->selectAll();
         QTest::keyClick(box("Text11"), Qt::Key_Backspace);
         QTest::keyClick(box("Text11"), Qt::Key_Return);
         QCOMPARE(parameter(CaseParameter::R2), num(0));
         QCOMPARE(beeps, 0);
+        // A Ctrl letter types a control character: refused with a beep, so no
+        // paste can put a letter into a box.
+        QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
+        QTest::keyClick(box("Text11"), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box("Text11")->text(), QString());
+        QCOMPARE(beeps, 1);
     }
 
     void finishedConvertsEveryBoxToANumber() {

@@ -83,6 +83,7 @@ AboutWindow::AboutWindow(QWidget* owner) : QDialog(owner), m_owner(owner) {
     palette.setColor(QPalette::Window, lightYellow);
     setPalette(palette);
     setAutoFillBackground(true);
+    setFont(dialogFont());
     new forms::FormEffects(this);
     forms::fixSizeInTwips(this, windowWidth, windowHeight);
     move(forms::twipsToPixels(348), forms::twipsToPixels(624));
@@ -124,10 +125,14 @@ void AboutWindow::buildLabels() {
         label->setAutoFillBackground(qstrcmp(at.name, "Label5") != 0);
         forms::placeInTwips(label, at.left, at.top, at.width, at.height);
     }
+    // Bold 12-point, or smaller where this system's sans-serif font runs wider than the line.
     auto* title = findChild<QLabel*>(QStringLiteral("Label1"));
     QFont bold = title->font();
     bold.setBold(true);
-    bold.setPointSize(12);
+    for (int points = 12; points >= 8; --points) {
+        bold.setPointSize(points);
+        if (QFontMetrics(bold).horizontalAdvance(titleText) <= title->width()) break;
+    }
     title->setFont(bold);
 }
 

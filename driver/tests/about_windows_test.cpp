@@ -145,7 +145,7 @@ private slots:
         queries.windows = {3, 0};
         SystemInfoWindow older(queries);
         older.load();
-        const int d = older.lineTopInTwips(0) ? forms::pixelsToTwips(older.infoLine(0)->height()) : 0;
+        const int d = forms::pixelsToTwips(older.infoLine(0)->height());  // one line of text
         QVERIFY(d > 0);
         QCOMPARE(full.heightInTwips(), 3828);
         QCOMPARE(older.heightInTwips(), 3828 - 4 * d);
@@ -195,7 +195,6 @@ private slots:
         SystemInfoWindow w(queries);
         w.load();
         const QStringList lines = visibleLines(w);
-        QVERIFY(!lines.contains(u"7 Dos Version"_qs));
         QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^(7|13|14) "))), QStringList{});
         QCOMPARE(w.heightInTwips(), 3828 - 2 * forms::pixelsToTwips(w.infoLine(0)->height()));
     }
@@ -203,9 +202,7 @@ private slots:
     void placementNearTheOwner_data() {
         QTest::addColumn<QPoint>("owner");
         QTest::addColumn<QPoint>("expected");
-        const QSize window(7300, 4200);
-        Q_UNUSED(window);
-        // Screen 1920 x 1080 pixels at 15 twips a pixel; 270 across, 585 down.
+        // A window 7300 x 4200 on a screen 1920 x 1080 pixels at 15 twips a pixel; 270 across, 585 down.
         QTest::newRow("inside") << QPoint(1500, 1500) << QPoint(1770, 2085);
         QTest::newRow("right edge") << QPoint(24000, 1500) << QPoint(28800 - 7330, 2085);
         QTest::newRow("bottom edge") << QPoint(1500, 13000) << QPoint(1770, 16200 - 4230);

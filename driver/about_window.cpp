@@ -19,8 +19,8 @@ constexpr int windowWidth = 6432, windowHeight = 4200;  // twips, the window's i
 const QColor lightYellow(255, 255, 128);
 const QColor darkBlue(0, 0, 192);
 
-// The credits; the book, its publisher and the first sponsor are named in the
-// published book itself, which these lines point to.
+// The credits. The book, its publisher, the first sponsor and the author are
+// not named here: these lines say what each credit is, to be filled in once known.
 const QString titleText = QStringLiteral("DUXEL Transmission Line Coupling Code ");
 const QString versionText = QStringLiteral("Version 2.1   March 20, 1996");
 const QString bookText = QStringLiteral("As published in the book that accompanies this program");

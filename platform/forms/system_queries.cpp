@@ -1,0 +1,113 @@
+#include "system_queries.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QSysInfo>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace duxel::forms {
+
+namespace {
+
+QByteArray readProcFile(const char* path) {
+    QFile f(QString::fromLatin1(path));
+    // /proc files report size 0: read until the end instead of by size.
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The account's full name (the first field of its comment), else its login name.
+QString accountName() {
+    const long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return {};
+    const QString fullName = QString::fromLocal8Bit(found->pw_gecos ? found->pw_gecos : "").section(u',', 0, 0).trimmed();
+    return fullName.isEmpty() ? QString::fromLocal8Bit(found->pw_name) : fullName;
+}
+
+const SystemQueries*& replacedQueries() {
+    static const SystemQueries* queries = nullptr;
+    return queries;
+}
+
+}  // namespace
+
+VersionNumber versionFromRelease(const QString& release) {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d+)(?:\\.(\\d+))?"));
+    const QRegularExpressionMatch m = pattern.match(release);
+    if (!m.hasMatch()) return {};
+    return {m.captured(1).toInt(), m.captured(2).toInt()};
+}
+
+std::optional<std::uint64_t> availableBytesFromMeminfo(const QByteArray& meminfo) {
+    static const QRegularExpression pattern(QStringLiteral("^MemAvailable:\\s*(\\d+)\\s*kB"),
+                                            QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = pattern.match(QString::fromLatin1(meminfo));
+    if (!m.hasMatch()) return std::nullopt;
+    return m.captured(1).toULongLong() * 1024;
+}
+
+bool cpuinfoHasFpu(const QByteArray& cpuinfo) {
+    // x86 lists "fpu" among its flags; arm64 lists "fp" among its features.
+    static const QRegularExpression pattern(QStringLiteral("^(?:flags|Features)\\s*:.*\\b(?:fpu|fp)\\b"),
+                                            QRegularExpression::MultilineOption);
+    return pattern.match(QString::fromLatin1(cpuinfo)).hasMatch();
+}
+
+VersionNumber HostSystemQueries::windowsVersion() const { return versionFromRelease(QSysInfo::kernelVersion()); }
+
+std::optional<VersionNumber> HostSystemQueries::dosVersion() const { return std::nullopt; }
+
+// Every program here runs in paged protected mode, which is what the enhanced mode was.
+unsigned HostSystemQueries::winFlags() const {
+    return enhancedModeFlag | protectedModeFlag | (cpuinfoHasFpu(readProcFile("/proc/cpuinfo")) ? coprocessorFlag : 0u);
+}
+
+std::uint64_t HostSystemQueries::freeSpace() const {
+    if (const auto bytes = availableBytesFromMeminfo(readProcFile("/proc/meminfo"))) return *bytes;
+    const long pages = sysconf(_SC_AVPHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    return pages > 0 && pageSize > 0 ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) : 0;
+}
+
+std::optional<int> HostSystemQueries::freeSystemResources() const { return std::nullopt; }
+
+std::optional<QString> HostSystemQueries::registeredString(int number) const {
+    if (number == userNameString) return accountName();
+    return std::nullopt;
+}
+
+int HostSystemQueries::systemMetrics(int index) const {
+    const QStyle* style = QApplication::style();
+    switch (index) {
+    case captionHeightMetric:
+        return style ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
+    case menuBarHeightMetric: {
+        QMenuBar bar;
+        bar.addMenu(QStringLiteral("M"));
+        return bar.sizeHint().height();
+    }
+    case sizeButtonHeightMetric:
+        return style ? style->pixelMetric(QStyle::PM_TitleBarButtonSize) : 0;
+    default:
+        return 0;
+    }
+}
+
+const SystemQueries& systemQueries() {
+    static const HostSystemQueries host;
+    return replacedQueries() ? *replacedQueries() : host;
+}
+
+const SystemQueries* replaceSystemQueries(const SystemQueries* queries) {
+    return std::exchange(replacedQueries(), queries);
+}
+
+}  // namespace duxel::forms

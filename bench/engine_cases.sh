@@ -9,7 +9,7 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 MODE="${1:?save or compare}"
 DIR="$(mkdir -p "${2:?directory}" && cd "$2" && pwd)"
-ENGINE="${DUXEL:-$ROOT/build/engine/app/duxel}"
+ENGINE="$(realpath "${DUXEL:-$ROOT/build/engine/app/duxel}")"
 WORK="$ROOT/scratch/engine-cases"
 FILES=(EINC.FRQ curload.FRQ voload.FRQ cuduxel.FRQ CURLOAD.TIM VOLOAD.TIM CUDUXEL.TIM)
 

@@ -38,15 +38,13 @@ if [[ " $* " == *" --reference "* ]]; then
     fi
 fi
 
-hyperfine -N --warmup 3 --min-runs 20 --export-json "$WORK/hyperfine.json" \
+hyperfine -N --warmup 3 --min-runs 20 --export-csv "$WORK/hyperfine.csv" \
     -n engine "bash -c 'cd $WORK/engine && exec $ENGINE </dev/null >/dev/null'" \
     -n floor "bash -c 'cd $WORK/floor && exec $FLOOR $WORK/result'"
 
-python3 - "$WORK/hyperfine.json" <<'PY'
-import json, sys
-r = {x["command"]: x["mean"] for x in json.load(open(sys.argv[1]))["results"]}
-print(f"engine {r['engine']*1e3:.1f} ms, floor {r['floor']*1e3:.1f} ms, ratio {r['engine']/r['floor']:.2f}")
-PY
+# hyperfine's CSV: command,mean,stddev,median,user,system,min,max (seconds).
+awk -F, '$1 == "engine" { e = $2 } $1 == "floor" { f = $2 }
+    END { printf "engine %.1f ms, floor %.1f ms, ratio %.2f\n", e * 1e3, f * 1e3, e / f }' "$WORK/hyperfine.csv"
 
 (cd "$WORK/engine" && /usr/bin/time -v "$ENGINE" </dev/null 2>&1 >/dev/null | grep -E 'Maximum resident|Elapsed')
 (cd "$WORK/floor" && /usr/bin/time -v "$FLOOR" "$WORK/result" 2>&1 >/dev/null | grep -E 'Maximum resident')

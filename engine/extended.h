@@ -56,7 +56,7 @@ inline xcomplex operator/(xcomplex a, real b) {
 }
 inline xcomplex operator/(real a, xcomplex b) { return xcomplex(a) / b; }
 
-// ---- functions: principal branches ----
+// ---- moduli and arguments ----
 
 inline real modulus(xcomplex z) { return std::sqrt(z.re * z.re + z.im * z.im); }
 
@@ -64,9 +64,75 @@ inline real modulus(xcomplex z) { return std::sqrt(z.re * z.re + z.im * z.im); }
 // so a negative real number has the argument +pi, never -pi.
 inline real argument(xcomplex z) { return std::atan2(z.im == 0 ? real(0) : z.im, z.re); }
 
+// ---- sine and cosine ----
+
+struct sine_cosine {
+    real sin, cos;
+};
+
+inline sine_cosine library_sin_cos(real x) {
+    sine_cosine r;
+    ::sincosl(x, &r.sin, &r.cos);
+    return r;
+}
+
+// pi/2 in four parts of at most 48 bits: n * part is exact for n < 2^16, and
+// the parts sum to pi/2 within 2^-191.
+inline constexpr real pi_2_hi = 0xC90FDAA22168p-47L;
+inline constexpr real pi_2_mid = 0xC234C4C6628Bp-95L;
+inline constexpr real pi_2_lo = 0x80DC1CD12902p-143L;
+inline constexpr real pi_2_lo2 = 0x4E088A67CC74p-191L;
+inline constexpr real two_over_pi = 0.636619772367581343075535053490057448L;
+
+// sinl and cosl of x, with the library's own kernels, but above pi/4 the
+// argument is brought into [-pi/4, pi/4] by a Cody-Waite reduction instead of
+// the library's multi-word one (about 160 ns a call). The reduced argument is
+// head + tail to about 2^-86 relative or better; like the library, the tail is
+// added in to first order and left out where the kernels leave it out
+// (|head| < 0.1484375). Huge, non-finite and tiny arguments, and the rare ones
+// within 2^-70 of a multiple of pi/2, go to the library as they are.
+inline sine_cosine sin_cos(real x) {
+    const real ax = std::fabs(x);
+    if (!(ax >= 0xC90FDAA3p-32L && ax <= 65536)) return library_sin_cos(x);
+    const int quadrant = static_cast<int>(ax * two_over_pi + 0.5L);
+    const real n = quadrant;
+    const real r = ax - n * pi_2_hi;  // exact
+    const real w = n * pi_2_mid;      // exact
+    const real s = r - w;
+    const real sw = s - r;
+    const real s_err = (r - (s - sw)) - (w + sw);  // r - w = s + s_err exactly
+    real hi = s, lo;
+    if (std::fabs(s) >= 0x1p-30L) {
+        lo = s_err - n * pi_2_lo;
+    } else {  // near a multiple of pi/2 (as pi/2 itself): one part more, kept exact
+        const real p = n * pi_2_lo;
+        hi = s - p;
+        const real hw = hi - s;
+        const real hi_err = (s - (hi - hw)) - (p + hw);
+        if (std::fabs(hi) < 0x1p-70L) return library_sin_cos(x);
+        lo = (s_err + hi_err) - n * pi_2_lo2;
+    }
+    const real head = hi + lo;
+    const real tail = lo - (head - hi);
+    sine_cosine k = library_sin_cos(head);
+    if (std::fabs(head) >= 0.1484375L) k = {k.sin + tail * k.cos, k.cos - tail * k.sin};
+    sine_cosine v;
+    switch (quadrant & 3) {
+        case 0: v = {k.sin, k.cos}; break;
+        case 1: v = {k.cos, -k.sin}; break;
+        case 2: v = {-k.sin, -k.cos}; break;
+        default: v = {-k.cos, k.sin}; break;
+    }
+    if (x < 0) v.sin = -v.sin;
+    return v;
+}
+
+// ---- complex functions: principal branches ----
+
 inline xcomplex exp(xcomplex z) {
     const real m = std::exp(z.re);
-    return {m * std::cos(z.im), m * std::sin(z.im)};
+    const sine_cosine sc = sin_cos(z.im);
+    return {m * sc.cos, m * sc.sin};
 }
 
 // ln 0 is the logarithm's singularity: logl raises division by zero, which traps.
@@ -78,8 +144,8 @@ inline xcomplex sqrt(xcomplex z) {
     const real r = modulus(z);
     if (r == 0) return {0, 0};
     const real m = std::exp(std::log(r) / 2);
-    const real half = argument(z) / 2;
-    return {m * std::cos(half), m * std::sin(half)};
+    const sine_cosine sc = sin_cos(argument(z) / 2);
+    return {m * sc.cos, m * sc.sin};
 }
 
 // ---- the store ----

@@ -92,7 +92,8 @@ void compute_responses(complex* excitation, int& n, complex* load_current, compl
             il.imag(0), vl.imag(0), ir.imag(0);
         }
         const long double phase = real(omega) * x_ref / real(constants.c0);
-        const complex p = to_single(xcomplex(std::cos(phase), std::sin(phase)));
+        const ext::sine_cosine sc = ext::sin_cos(phase);
+        const complex p = to_single(xcomplex(sc.cos, sc.sin));
         vl = to_single(xcomplex(vl) * xcomplex(p));
         il = to_single(xcomplex(il) * xcomplex(p));
         ir = to_single(xcomplex(ir) * xcomplex(p));

@@ -3,7 +3,6 @@
 // files of a finished run from DIR, then writes them into the current directory.
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,7 +20,12 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "duxel_floor: cannot read %s\n", name);
             return 2;
         }
-        contents.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // One read per file, so the floor's own reading stays small beside its writing.
+        in.seekg(0, std::ios::end);
+        std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+        in.seekg(0);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        contents.push_back(std::move(bytes));
     }
     for (std::size_t i = 0; i < contents.size(); ++i) {
         std::FILE* out = std::fopen(names[i], "wb");

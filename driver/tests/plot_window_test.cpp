@@ -1,0 +1,266 @@
+// The plot window shown on the offscreen screen: its compact and full
+// layouts, the cross-hair and readout driven by real mouse moves, copy to the
+// clipboard and printing through a replaced printer. Pictures of a time plot
+// and a spectrum plot are saved in the build folder for a look.
+#include "test_registry.h"
+#include "format_patterns.h"
+#include "plot_commands.h"
+#include "plot_window.h"
+#include "records.h"
+#include "service_fakes.h"
+#include "twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+#include <cmath>
+#include <numbers>
+
+using namespace duxel;
+using namespace duxel::driver;
+
+namespace {
+
+// A load current ringing down after the pulse: 1024 samples over 256 ns.
+QByteArray ringingCurrent() {
+    QByteArray text = " Time domain load#2 current " + QByteArray::fromStdString(duxel::text_field("(Single calculation)", 60)) + "\r\n";
+    for (int i = 0; i < 1024; ++i) {
+        const double t = i * 0.25e-9;
+        const double v = 0.012 * std::exp(-t / 40e-9) * std::sin(2 * std::numbers::pi * 60e6 * t) - 0.004 * std::exp(-t / 8e-9) * (t > 0);
+        text += QByteArray::fromStdString(duxel::free_form_record(float(t), float(v))) + "\r\n";
+    }
+    return text;
+}
+
+// Its spectrum: resonances of the line over a falling floor, 512 lines 7.8125 MHz apart.
+QByteArray ringingSpectrum() {
+    QByteArray text = "Spectrum of load#2 current " + QByteArray::fromStdString(duxel::text_field("(Single calculation)", 60)) + "\r\n";
+    for (int i = 0; i < 512; ++i) {
+        const double f = i * 7.8125e6, x = f / 60e6;
+        const double mag = 4e-10 / std::sqrt(std::pow(1 - x * x, 2) + std::pow(x / 6, 2)) / (1 + f / 1e9);
+        const double phase = -f / 1e8;
+        text += QByteArray::fromStdString(duxel::e13_5(float(f)) + duxel::e13_5(float(mag * std::cos(phase))) +
+                                          duxel::e13_5(float(mag * std::sin(phase)))) + "\r\n";
+    }
+    return text;
+}
+
+bool isGrey(QRgb c) { return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c); }
+
+// True when every pixel of `image` is a shade of grey.
+bool monochrome(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!isGrey(image.pixel(x, y))) return false;
+    return true;
+}
+
+class RecordingPrinter : public PlotPrinter {
+public:
+    void print(QWidget* owner, const PlotGraph& graph) override {
+        owners.append(owner);
+        page = QImage(1100, 850, QImage::Format_RGB32);
+        page.fill(Qt::red);
+        QPainter painter(&page);
+        paintPrintedPlot(painter, QRectF(0, 0, 1100, 850), graph);
+    }
+    QList<QWidget*> owners;
+    QImage page;
+};
+
+const QColor crossHairColour(0, 0, 128);
+
+}  // namespace
+
+class PlotWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    forms::RecordingMessageBoxes messages;
+    DriverState state;
+    QPointer<PlotWindow> window;
+
+    PlotWindow* plot(bool spectrum) {
+        const QString file = dir.filePath(spectrum ? QStringLiteral("il.frq") : QStringLiteral("il.tim"));
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly)) return nullptr;
+        f.write(spectrum ? ringingSpectrum() : ringingCurrent());
+        f.close();
+        window = spectrum ? PlotFrequencyFile(spectralPlotRequest(file), SpectralPlot, state, messages)
+                          : PlotTimeFile(transientPlotRequest(file), TransientPlot, state, messages);
+        if (window && !QTest::qWaitForWindowExposed(window)) return nullptr;
+        return window;
+    }
+    template <class T = QWidget> T* control(const char* name) { return window->findChild<T*>(QString::fromLatin1(name)); }
+    QLabel* label(const char* name) { return control<QLabel>(name); }
+    bool maximize() {
+        window->showMaximized();
+        return QTest::qWaitFor([&] { return window->isMaximized() && window->graph().width() > 400; });
+    }
+    QSize compactSize() const {
+        return {forms::twipsToPixels(PlotWindow::compactWidth), forms::twipsToPixels(PlotWindow::compactHeight)};
+    }
+    bool inClient(QWidget* w) const { return window->centralWidget()->rect().contains(w->geometry()); }
+
+private slots:
+    void init() {
+        QVERIFY(dir.isValid());
+        state.resetForStart();
+        messages.calls.clear();
+    }
+    void cleanup() { delete window; }
+
+    void timePlotOpensCompactAndMaximizesToTheFullLayout() {
+        QVERIFY(plot(false));
+        PlotGraph& graph = window->graph();
+        QCOMPARE(window->size(), compactSize());
+        QCOMPARE(graph.graphTitle(), QString());
+        QCOMPARE(graph.gridStyle(), int(PlotGraph::NoGrid));
+        QVERIFY(!graph.toolbarShown());
+        QVERIFY(!window->readoutOn());
+        QVERIFY(!inClient(control("Command1")));
+        QVERIFY(!inClient(label("Label3")) && !inClient(label("Label5")));
+
+        QVERIFY(maximize());
+        QCOMPARE(graph.graphTitle(), QStringLiteral("Plot of transient file il.tim"));
+        QCOMPARE(graph.gridStyle(), int(PlotGraph::NoGrid));  // time plots have no grid
+        QVERIFY(graph.toolbarShown() && graph.toolbar()->isVisible());
+        QVERIFY(window->readoutOn());
+        for (const char* name : {"Label3", "Label4", "Label5", "Label6"}) {
+            QVERIFY2(label(name)->isVisible() && inClient(label(name)), name);
+            QVERIFY2(label(name)->geometry().top() > graph.geometry().bottom(), name);
+        }
+        QCOMPARE(label("Label3")->text(), QStringLiteral("X-Value"));
+        QCOMPARE(label("Label4")->text(), QStringLiteral("Y-Value"));
+        auto* shrink = control<QPushButton>("Command1");
+        QVERIFY(inClient(shrink));
+        QCOMPARE(shrink->text(), QStringLiteral("Shrink"));
+        QCOMPARE(shrink->y(), label("Label4")->y());
+        QVERIFY(std::abs(shrink->geometry().right() - graph.geometry().right()) <= 1);
+
+        QTest::mouseClick(shrink, Qt::LeftButton);
+        QTRY_VERIFY(!window->isMaximized());
+        QTRY_COMPARE(window->size(), compactSize());
+        QCOMPARE(graph.graphTitle(), QString());
+        QVERIFY(!graph.toolbarShown());
+        QVERIFY(!window->readoutOn());
+    }
+
+    void spectrumWindowHasItsGridButNoReadout() {
+        QVERIFY(plot(true));
+        PlotGraph& graph = window->graph();
+        QCOMPARE(graph.gridStyle(), int(PlotGraph::NoGrid));
+        QVERIFY(maximize());
+        QCOMPARE(graph.gridStyle(), int(PlotGraph::FullGrid));
+        QCOMPARE(graph.graphTitle(), QStringLiteral("Plot of frequency file il.frq"));
+        for (const char* name : {"Label3", "Label4", "Label5", "Label6"}) QVERIFY2(!label(name)->isVisible(), name);
+        QTest::mouseMove(&graph, graph.plotArea().center().toPoint());
+        QTest::qWait(20);
+        QVERIFY(!graph.crossHair());
+        QCOMPARE(label("Label5")->text(), QStringLiteral(" "));
+        // Log axes in whole decades around the data, the zero frequency left out.
+        QCOMPARE(graph.xRange(), (AxisRange{1, 10000}));
+        QVERIFY(graph.yRange().lower > 0);
+    }
+
+    void crossHairAndReadoutFollowTheMouse() {
+        QVERIFY(plot(false));
+        PlotGraph& graph = window->graph();
+        QVERIFY(maximize());
+        QVERIFY(!graph.crossHair());  // the first move removes nothing
+        const QRectF area = graph.plotArea();
+        const QPoint middle = area.center().toPoint();
+        QTest::mouseMove(&graph, middle);
+        QTRY_VERIFY(graph.crossHairDrawn());
+        const QPointF value = *graph.valueAt(middle);
+        const double xMiddle = (graph.xRange().lower + graph.xRange().upper) / 2;
+        QVERIFY(std::abs(value.x() - xMiddle) <= (graph.xRange().upper - graph.xRange().lower) / area.width());
+        QCOMPARE(label("Label5")->text(), readoutText(value.x()));
+        QCOMPARE(label("Label6")->text(), readoutText(value.y()));
+        QImage shown = graph.grab().toImage();
+        const int probeX = middle.x() + 40;
+        QCOMPARE(QColor(shown.pixel(probeX, middle.y())), crossHairColour);
+        QCOMPARE(QColor(shown.pixel(middle.x(), middle.y() - 40)), crossHairColour);
+
+        // Left of the axes: no cross-hair, and the old one is gone, but the readout goes on.
+        const QPoint outside(int(area.left()) - 6, middle.y() - 30);
+        QTest::mouseMove(&graph, outside);
+        QTRY_VERIFY(!graph.crossHairDrawn());
+        QVERIFY(*graph.valueAt(outside) != value);
+        QCOMPARE(label("Label5")->text(), readoutText(graph.valueAt(outside)->x()));
+        shown = graph.grab().toImage();
+        QVERIFY(QColor(shown.pixel(probeX, middle.y())) != crossHairColour);
+
+        // Restored, the readout stops and the cross-hair is forgotten.
+        const QString readout = label("Label6")->text();
+        window->showNormal();
+        QTRY_VERIFY(!window->readoutOn());
+        QVERIFY(!graph.crossHair());
+        QTest::mouseMove(&graph, QPoint(graph.width() / 2, graph.height() / 2));
+        QTest::qWait(20);
+        QCOMPARE(label("Label6")->text(), readout);
+    }
+
+    void readoutChoosesItsPattern() {
+        struct Case { double value; const char* pattern; };
+        const Case cases[] = {{999.9, " 0.000"},       {0.01, " 0.000"},       {-1000, " 0.000"},  {12.5, " 0.000"},
+                              {1000.5, " 0.000 E-00"}, {0.0099, " 0.000 E-00"}, {-2000, " 0.000 E-00"}, {0, " 0.000 E-00"}};
+        for (const Case& c : cases) QCOMPARE(readoutText(c.value), forms::formatPattern(c.value, QString::fromLatin1(c.pattern)));
+        QCOMPARE(readoutText(1000.5), QStringLiteral(" 1.001 E03"));
+    }
+
+    void copyPutsAPaperPictureOnTheClipboard() {
+        QVERIFY(plot(false));
+        QVERIFY(maximize());
+        QGuiApplication::clipboard()->clear();
+        control<QAction>("paste")->trigger();
+        const QImage picture = QGuiApplication::clipboard()->image();
+        QVERIFY(!picture.isNull());
+        QVERIFY(picture.width() >= 960);
+        QVERIFY(monochrome(picture));
+        QCOMPARE(QColor(picture.pixel(1, 1)), QColor(Qt::white));
+        QVERIFY(window->isMaximized());
+        QVERIFY(window->readoutOn());
+        QVERIFY(picture.save(QStringLiteral(DUXEL_BUILD_DIR "/plot_clipboard.png")));
+        // A compact window's picture is drawn larger than the window.
+        window->showNormal();
+        QTRY_COMPARE(window->size(), compactSize());
+        control<QAction>("paste")->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->image().width(), 960);
+    }
+
+    void printGoesThroughThePrinter() {
+        RecordingPrinter printer;
+        PlotPrinter* qt = replacePlotPrinter(&printer);
+        QVERIFY(plot(true));
+        control<QAction>("prt")->trigger();
+        replacePlotPrinter(qt);
+        QCOMPARE(printer.owners, QList<QWidget*>{window.data()});
+        QVERIFY(monochrome(printer.page));
+        QCOMPARE(QColor(printer.page.pixel(4, 425)), QColor(Qt::black));  // the border
+        QCOMPARE(QColor(printer.page.pixel(1, 1)), QColor(Qt::white));
+    }
+
+    void picturesOfBothKindsOfPlot() {
+        for (bool spectrum : {false, true}) {
+            QVERIFY(plot(spectrum));
+            QVERIFY(window->grab().save(QStringLiteral(DUXEL_BUILD_DIR "/plot_%1_compact.png").arg(spectrum ? "spectrum" : "time")));
+            QVERIFY(maximize());
+            if (!spectrum) QTest::mouseMove(&window->graph(), window->graph().plotArea().center().toPoint() + QPoint(60, -40));
+            QTest::qWait(20);
+            QVERIFY(window->grab().save(QStringLiteral(DUXEL_BUILD_DIR "/plot_%1.png").arg(spectrum ? "spectrum" : "time")));
+            delete window;
+        }
+    }
+};
+
+DUXEL_REGISTER_TEST(PlotWindowTest);
+#include "plot_window_test.moc"

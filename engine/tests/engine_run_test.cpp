@@ -177,8 +177,12 @@ TEST_F(engine_run, without_load_resistance_the_load_voltage_is_zero) {
 //     IL/E = 2 k L h cos(phi) / (R1 + R2), a quarter period ahead of the field,
 // the same all round the loop (IR = IL at zo = h), and VL = R2 IL.
 // The engine's duxels carry each a voltage of about 2 h cos(psi) E0 that nearly
-// cancels between them; at oblique incidence the remainder departs from the loop
-// picture by a few per cent, at vertical incidence by under one.
+// cancels between them. That voltage also drives the line's distributed
+// capacitance, a current proportional to omega too, of relative size about
+// cos(psi) R / Zc (3 % here) — the electric-field coupling the loop picture
+// leaves out; the duxel's own capacitance makes IR differ from IL by about
+// h R cos(psi) / (L Zv) (0.5 %). With no vertical field (psi = 90) only the
+// loop term remains.
 struct low_frequency_case {
     const char* case_file;
     double tolerance;  // relative, on |IL/E|

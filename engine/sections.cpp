@@ -70,7 +70,9 @@ bits bits_of(const real& x) {
     return b;
 }
 
-// exp(z), remembered in a table of recent arguments.
+// exp(z), remembered in a table of recent arguments. A pure imaginary z (most
+// of them: every duxel phase) shares its entry with -z: exp(+-0) is exactly 1,
+// and the sine is odd and the cosine even bit for bit, so exp(-z) = conj(exp(z)).
 xcomplex exp_of(const xcomplex& z) {
     struct entry {
         bits re, im;
@@ -78,9 +80,13 @@ xcomplex exp_of(const xcomplex& z) {
         bool used = false;
     };
     static std::array<entry, 256> table;
-    const bits re = bits_of(z.re), im = bits_of(z.im);
+    const bool imaginary = z.re == 0;
+    bits re = bits_of(z.re), im = bits_of(z.im);
+    const bool conjugate = imaginary && (im.sign_exponent & 0x8000) != 0;
+    if (imaginary) re = {};                 // -0 as +0
+    if (conjugate) im.sign_exponent ^= 0x8000;  // -y as y
     // Multiplicative hashing with shifts between, so that every bit (the signs
-    // too: z and -z are both asked for) reaches the top bits that pick the slot.
+    // too) reaches the top bits that pick the slot.
     constexpr std::uint64_t golden = 0x9E3779B97F4A7C15;
     std::uint64_t key = (re.significand ^ (std::uint64_t(re.sign_exponent) << 48)) * golden;
     key ^= key >> 31;
@@ -88,8 +94,8 @@ xcomplex exp_of(const xcomplex& z) {
     key ^= key >> 31;
     key *= golden;
     entry& e = table[key >> 56];
-    if (e.used && e.re == re && e.im == im) return e.value;
-    e = {re, im, ext::exp(z), true};
+    if (!(e.used && e.re == re && e.im == im)) e = {re, im, ext::exp(conjugate ? -z : z), true};
+    if (conjugate) return {e.value.re, -e.value.im};
     return e.value;
 }
 

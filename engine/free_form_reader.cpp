@@ -65,19 +65,29 @@ bool parse_real(std::string_view text, float& value, const char*& why) {
     for (char c : r.exponent) exponent = std::min(exponent * 10 + (c - '0'), 100000000L);
     if (r.exponent_sign == "-") exponent = -exponent;
 
-    // from_chars wants the plain form: the mantissa, then "e" and the exponent.
-    std::string plain(r.sign == "-" ? "-" : "");
-    plain.append(r.integer.empty() ? "0" : r.integer).append(".").append(r.fraction);
-    plain.append("e").append(std::to_string(exponent));
+    // from_chars wants the plain form: the mantissa, then "e" and the exponent;
+    // put together on the stack unless the text is very long.
+    char local[96];
+    std::string heap;
+    const std::size_t size = r.integer.size() + r.fraction.size() + 16;
+    char* const plain = size <= sizeof local ? local : (heap.resize(size), heap.data());
+    char* out = plain;
+    auto put = [&out](std::string_view part) { out = std::copy(part.begin(), part.end(), out); };
+    if (r.sign == "-") put("-");
+    put(r.integer.empty() ? "0" : r.integer);
+    put(".");
+    put(r.fraction);
+    put("e");
+    out = std::to_chars(out, plain + size, exponent).ptr;  // at most 10 characters
     float v = 0;
-    const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), v);
+    const auto [end, ec] = std::from_chars(plain, out, v);
     if (ec == std::errc::result_out_of_range) {
         if (leading_exponent(r, exponent) >= 0) {
             why = "is outside the single-precision range";
             return false;
         }
         v = r.sign == "-" ? -0.0f : 0.0f;  // underflow is masked: the value is zero
-    } else if (ec != std::errc{} || end != plain.data() + plain.size() || !std::isfinite(v)) {
+    } else if (ec != std::errc{} || end != out || !std::isfinite(v)) {
         why = "is not a number";
         return false;
     }

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace duxel {
@@ -20,10 +21,12 @@ using ext::xcomplex;
 
 // One spectrum line: the frequency's E13.5 field (edited once for the three
 // files), then the real and imaginary part in E13.5 fields.
-std::string spectrum_line(const std::string& f_field, complex value) {
-    std::string line;
-    line.reserve(39);
-    return line.append(f_field).append(e13_5(value.real())).append(e13_5(value.imag()));
+constexpr std::size_t e_field = 13;
+void write_spectrum_line(RecordFile& file, const char* f_field, complex value) {
+    char line[3 * e_field];
+    std::memcpy(line, f_field, e_field);
+    put_e13_5(put_e13_5(line + e_field, value.real()), value.imag());
+    file.write({line, sizeof line});
 }
 
 void keep_real_parts(complex* s, int n) {
@@ -101,10 +104,11 @@ void compute_responses(complex* excitation, int& n, complex* load_current, compl
         load_current[i - 1] = il;
         duxel_current[i - 1] = ir;  // E(i) has been read for the last time
 
-        const std::string f_field = e13_5(f);
-        current_file.write(spectrum_line(f_field, il));
-        voltage_file.write(spectrum_line(f_field, vl));
-        duxel_file.write(spectrum_line(f_field, ir));
+        char f_field[e_field];
+        put_e13_5(f_field, f);
+        write_spectrum_line(current_file, f_field, il);
+        write_spectrum_line(voltage_file, f_field, vl);
+        write_spectrum_line(duxel_file, f_field, ir);
     }
     set_activity(nullptr);
     current_file.close();

@@ -7,8 +7,8 @@
 #include "run_errors.h"
 #include "sections.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -28,6 +28,27 @@ void write_spectrum_line(RecordFile& file, const char* f_field, complex value) {
     put_e13_5(put_e13_5(line + e_field, value.real()), value.imag());
     file.write({line, sizeof line});
 }
+
+// "computing the response at frequency 12 of 1024" for the trap report,
+// rewritten in place for each frequency: only the numbers are edited.
+class frequency_activity {
+public:
+    explicit frequency_activity(int nh) {
+        const auto end = std::to_chars(of_nh_ + 4, of_nh_ + sizeof of_nh_ - 1, nh).ptr;
+        *end = '\0';
+    }
+    const char* at(int i) {
+        char* const digits = text_ + sizeof prefix - 1;
+        char* const end = std::to_chars(digits, digits + 11, i).ptr;
+        std::memcpy(end, of_nh_, sizeof of_nh_);
+        return text_;
+    }
+
+private:
+    static constexpr char prefix[] = "computing the response at frequency ";
+    char text_[sizeof prefix - 1 + 11 + 16] = "computing the response at frequency ";
+    char of_nh_[16] = " of ";
+};
 
 void keep_real_parts(complex* s, int n) {
     for (int i = 0; i < n; ++i) s[i] = complex(s[i].real(), 0.0f);
@@ -65,10 +86,9 @@ void compute_responses(complex* excitation, int& n, complex* load_current, compl
                               real(line.height) * std::sin(real(angles.psi));
 
     const float zero = 0.0f, top = line.height, zo = observation.zo, end = line.length;
-    char activity[64];
+    frequency_activity activity(nh);
     for (int i = 1; i <= nh; ++i) {
-        std::snprintf(activity, sizeof activity, "computing the response at frequency %d of %d", i, nh);
-        set_activity(activity);
+        set_activity(activity.at(i));
 
         const float f = to_single(real(i - 1) * df);
         const float fc = i == 1 ? to_single(real(df) / 100) : f;  // never zero

@@ -1,6 +1,7 @@
 #include "free_form_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -13,6 +14,14 @@ constexpr char end_of_file_mark = 26;
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_sign(char c) { return c == '+' || c == '-'; }
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The characters at which a value's text may end: blanks, comma, slash and
+// those of a line end (a CR only when an LF or the end of the file follows).
+constexpr std::array<bool, 256> value_stops = [] {
+    std::array<bool, 256> stops{};
+    for (unsigned char c : {' ', '\t', ',', '/', '\n', '\r'}) stops[c] = true;
+    return stops;
+}();
 
 // A real's text taken apart: sign, mantissa digits around the point, exponent.
 struct RealText {
@@ -143,8 +152,11 @@ read_outcome RecordScanner::read_reals(std::span<float> items) {
         if (at_end()) return end_of_file();
         if (text_[pos_] == '/') break;  // ends the read; later items keep their values
         const std::size_t from = pos_;
-        while (!at_end() && !at_line_end() && !is_blank(text_[pos_]) && text_[pos_] != ',' && text_[pos_] != '/')
-            ++pos_;
+        for (;;) {
+            while (!at_end() && !value_stops[static_cast<unsigned char>(text_[pos_])]) ++pos_;
+            if (at_end() || text_[pos_] != '\r' || at_line_end()) break;
+            ++pos_;  // a CR within the line belongs to the value
+        }
         read_outcome out;
         out.text = text_.substr(from, pos_ - from);
         out.line = line_;

@@ -4,6 +4,7 @@
 #include "run_errors.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -89,6 +90,25 @@ void library_digits(float x, Digits& v) {
     v.exp10 = exponent + 1;
 }
 
+// "00" to "99", two digits at a time.
+constexpr std::array<char, 200> digit_pairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// The eight decimal digits of n < 10^8, leading zeros included.
+void put_eight_digits(char* out, std::uint32_t n) {
+    const std::uint32_t high = n / 10000, low = n % 10000;
+    for (const std::uint32_t pair : {high / 100, high % 100, low / 100, low % 100}) {
+        std::memcpy(out, &digit_pairs[2 * pair], 2);
+        out += 2;
+    }
+}
+
 // Decimal digits of a finite value: the exact single-precision value widened
 // to double, to 16 significant digits; only the first eight are ever looked at
 // (seven kept, the eighth rounds).
@@ -104,7 +124,7 @@ Digits decimal_digits(float x) {
         return v;
     }
     if (eight == 100000000) eight /= 10, ++k;  // 9999999.99999999|5 carried
-    for (int i = digits_from_value; i >= 0; --i, eight /= 10) v.d[i] = static_cast<char>('0' + eight % 10);
+    put_eight_digits(v.d, eight);
     v.exp10 = k + 1;
     return v;
 }

@@ -103,10 +103,17 @@ constexpr std::array<char, 200> digit_pairs = [] {
 // The eight decimal digits of n < 10^8, leading zeros included.
 void put_eight_digits(char* out, std::uint32_t n) {
     const std::uint32_t high = n / 10000, low = n % 10000;
-    for (const std::uint32_t pair : {high / 100, high % 100, low / 100, low % 100}) {
-        std::memcpy(out, &digit_pairs[2 * pair], 2);
-        out += 2;
-    }
+    auto pair = [](std::uint32_t i) {
+        std::uint16_t two;
+        std::memcpy(&two, &digit_pairs[2 * i], 2);
+        return std::uint64_t(two);
+    };
+    // One store of all eight (little-endian): the digits are read back at once
+    // when copied, and eight byte stores would stall that load.
+    static_assert(std::endian::native == std::endian::little);
+    const std::uint64_t word =
+        pair(high / 100) | pair(high % 100) << 16 | pair(low / 100) << 32 | pair(low % 100) << 48;
+    std::memcpy(out, &word, 8);
 }
 
 // Decimal digits of a finite value: the exact single-precision value widened

@@ -69,6 +69,20 @@ bool parse_real(std::string_view text, float& value, const char*& why) {
         why = "is not a number";
         return false;
     }
+    // A text already in from_chars' own form (no "+" sign, an exponent after
+    // E or e, if any) is converted as it stands: the same decimal value, so the
+    // same correctly rounded float. Anything else takes the plain form below.
+    const std::size_t mantissa = text.size() - r.exponent_sign.size() - r.exponent.size();
+    const bool own_form = r.sign != "+" && r.exponent.size() <= 8 &&
+                          (r.exponent.empty() || text[mantissa - 1] == 'E' || text[mantissa - 1] == 'e');
+    if (own_form) {
+        float v = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec == std::errc{} && end == text.data() + text.size() && std::isfinite(v)) {
+            value = v;
+            return true;
+        }
+    }
     // Saturate: an exponent of a million digits means the same as one of nine.
     long exponent = 0;
     for (char c : r.exponent) exponent = std::min(exponent * 10 + (c - '0'), 100000000L);

@@ -7,7 +7,7 @@
 #include "run_errors.h"
 
 #include <cmath>
-#include <span>
+#include <cstring>
 #include <string>
 
 namespace duxel {
@@ -44,15 +44,16 @@ float to_radians(float degrees) { return to_single(real(degrees) * constants.pi 
 // The free-form record of one real: " " and the number in 15 columns. A
 // number's text has at most 15 characters, so the record is 16 characters, the
 // same as the number's 16-column field in a record of several reals.
-std::string one_real_record(float x) { return free_form_record(std::span<const float>(&x, 1)); }
 constexpr std::size_t field = 16;
 
 // The time column of the sample lines, the same in all three files, edited
 // once: n fields of 16 characters, back to back.
 std::string time_column(int n, float dt) {
-    std::string times;
-    times.reserve(static_cast<std::size_t>(n) * field);
-    for (int i = 1; i <= n; ++i) times += one_real_record(to_single(real(i - 1) * dt));  // not a running sum
+    std::string times(static_cast<std::size_t>(n) * field, ' ');
+    for (int i = 1; i <= n; ++i) {  // not a running sum
+        char* out = times.data() + static_cast<std::size_t>(i - 1) * field;
+        put_free_form_field(out + 1, to_single(real(i - 1) * dt), field - 1);
+    }
     return times;
 }
 
@@ -61,11 +62,12 @@ std::string time_column(int n, float dt) {
 void write_time_file(const char* name, const std::string& header, const complex* values, const std::string& times) {
     RecordFile file(name);
     file.write(header);
-    std::string line;
+    char line[2 * field];
+    line[field] = ' ';
     for (std::size_t i = 0; i < times.size() / field; ++i) {
-        line.assign(times, i * field, field);
-        line += one_real_record(values[i].real());
-        file.write(line);
+        std::memcpy(line, times.data() + i * field, field);
+        put_free_form_field(line + field + 1, values[i].real(), field - 1);
+        file.write({line, sizeof line});
     }
     file.close();
 }

@@ -50,7 +50,11 @@ int sample_exponent(int count) {
 void write_excitation_spectrum(const complex* e, int nh, float df) {
     RecordFile out("EINC.FRQ");
     out.write(free_form_record("Spectrum of excitation field"));
-    for (int i = 0; i < nh; ++i) out.write(e13_5(float(i) * df) + e13_5(e[i].real()) + e13_5(e[i].imag()));
+    char line[3 * 13];  // three E13.5 fields
+    for (int i = 0; i < nh; ++i) {
+        put_e13_5(put_e13_5(put_e13_5(line, float(i) * df), e[i].real()), e[i].imag());
+        out.write({line, sizeof line});
+    }
     out.close();
 }
 

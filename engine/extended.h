@@ -129,8 +129,9 @@ inline sine_cosine sin_cos(real x) {
 
 // ---- complex functions: principal branches ----
 
+// exp(+-0) is exactly 1: a pure imaginary z needs no expl.
 inline xcomplex exp(xcomplex z) {
-    const real m = std::exp(z.re);
+    const real m = z.re == 0 ? real(1) : std::exp(z.re);
     const sine_cosine sc = sin_cos(z.im);
     return {m * sc.cos, m * sc.sin};
 }
@@ -140,11 +141,22 @@ inline xcomplex ln(xcomplex z) { return {std::log(modulus(z)), argument(z)}; }
 
 // Polar form exp(ln|z|/2)*(cos(theta/2) + j sin(theta/2)); the root of 0 is 0,
 // not the logarithm's singularity.
+// On the real axis the half argument is 0 or pi/2 (an imaginary part of -0
+// counts as zero), so its sine and cosine are worked out once.
+inline sine_cosine half_argument_sin_cos(xcomplex z) {
+    if (z.im == 0) {
+        static const sine_cosine positive = sin_cos(argument({1, 0}) / 2);
+        static const sine_cosine negative = sin_cos(argument({-1, 0}) / 2);
+        return z.re > 0 ? positive : negative;
+    }
+    return sin_cos(argument(z) / 2);
+}
+
 inline xcomplex sqrt(xcomplex z) {
     const real r = modulus(z);
     if (r == 0) return {0, 0};
     const real m = std::exp(std::log(r) / 2);
-    const sine_cosine sc = sin_cos(argument(z) / 2);
+    const sine_cosine sc = half_argument_sin_cos(z);
     return {m * sc.cos, m * sc.sin};
 }
 

@@ -1,6 +1,7 @@
 #include "free_form_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -13,6 +14,14 @@ constexpr char end_of_file_mark = 26;
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_sign(char c) { return c == '+' || c == '-'; }
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The characters at which a value's text may end: blanks, comma, slash and
+// those of a line end (a CR only when an LF or the end of the file follows).
+constexpr std::array<bool, 256> value_stops = [] {
+    std::array<bool, 256> stops{};
+    for (unsigned char c : {' ', '\t', ',', '/', '\n', '\r'}) stops[c] = true;
+    return stops;
+}();
 
 // A real's text taken apart: sign, mantissa digits around the point, exponent.
 struct RealText {
@@ -60,24 +69,48 @@ bool parse_real(std::string_view text, float& value, const char*& why) {
         why = "is not a number";
         return false;
     }
+    // A text already in from_chars' own form (no "+" sign, an exponent after
+    // E or e, if any) is converted as it stands: the same decimal value, so the
+    // same correctly rounded float. Anything else takes the plain form below.
+    const std::size_t mantissa = text.size() - r.exponent_sign.size() - r.exponent.size();
+    const bool own_form = r.sign != "+" && r.exponent.size() <= 8 &&
+                          (r.exponent.empty() || text[mantissa - 1] == 'E' || text[mantissa - 1] == 'e');
+    if (own_form) {
+        float v = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec == std::errc{} && end == text.data() + text.size() && std::isfinite(v)) {
+            value = v;
+            return true;
+        }
+    }
     // Saturate: an exponent of a million digits means the same as one of nine.
     long exponent = 0;
     for (char c : r.exponent) exponent = std::min(exponent * 10 + (c - '0'), 100000000L);
     if (r.exponent_sign == "-") exponent = -exponent;
 
-    // from_chars wants the plain form: the mantissa, then "e" and the exponent.
-    std::string plain(r.sign == "-" ? "-" : "");
-    plain.append(r.integer.empty() ? "0" : r.integer).append(".").append(r.fraction);
-    plain.append("e").append(std::to_string(exponent));
+    // from_chars wants the plain form: the mantissa, then "e" and the exponent;
+    // put together on the stack unless the text is very long.
+    char local[96];
+    std::string heap;
+    const std::size_t size = r.integer.size() + r.fraction.size() + 16;
+    char* const plain = size <= sizeof local ? local : (heap.resize(size), heap.data());
+    char* out = plain;
+    auto put = [&out](std::string_view part) { out = std::copy(part.begin(), part.end(), out); };
+    if (r.sign == "-") put("-");
+    put(r.integer.empty() ? "0" : r.integer);
+    put(".");
+    put(r.fraction);
+    put("e");
+    out = std::to_chars(out, plain + size, exponent).ptr;  // at most 10 characters
     float v = 0;
-    const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), v);
+    const auto [end, ec] = std::from_chars(plain, out, v);
     if (ec == std::errc::result_out_of_range) {
         if (leading_exponent(r, exponent) >= 0) {
             why = "is outside the single-precision range";
             return false;
         }
         v = r.sign == "-" ? -0.0f : 0.0f;  // underflow is masked: the value is zero
-    } else if (ec != std::errc{} || end != plain.data() + plain.size() || !std::isfinite(v)) {
+    } else if (ec != std::errc{} || end != out || !std::isfinite(v)) {
         why = "is not a number";
         return false;
     }
@@ -133,8 +166,11 @@ read_outcome RecordScanner::read_reals(std::span<float> items) {
         if (at_end()) return end_of_file();
         if (text_[pos_] == '/') break;  // ends the read; later items keep their values
         const std::size_t from = pos_;
-        while (!at_end() && !at_line_end() && !is_blank(text_[pos_]) && text_[pos_] != ',' && text_[pos_] != '/')
-            ++pos_;
+        for (;;) {
+            while (!at_end() && !value_stops[static_cast<unsigned char>(text_[pos_])]) ++pos_;
+            if (at_end() || text_[pos_] != '\r' || at_line_end()) break;
+            ++pos_;  // a CR within the line belongs to the value
+        }
         read_outcome out;
         out.text = text_.substr(from, pos_ - from);
         out.line = line_;

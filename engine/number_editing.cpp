@@ -4,6 +4,7 @@
 #include "run_errors.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -89,6 +90,32 @@ void library_digits(float x, Digits& v) {
     v.exp10 = exponent + 1;
 }
 
+// "00" to "99", two digits at a time.
+constexpr std::array<char, 200> digit_pairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// The eight decimal digits of n < 10^8, leading zeros included.
+void put_eight_digits(char* out, std::uint32_t n) {
+    const std::uint32_t high = n / 10000, low = n % 10000;
+    auto pair = [](std::uint32_t i) {
+        std::uint16_t two;
+        std::memcpy(&two, &digit_pairs[2 * i], 2);
+        return std::uint64_t(two);
+    };
+    // One store of all eight (little-endian): the digits are read back at once
+    // when copied, and eight byte stores would stall that load.
+    static_assert(std::endian::native == std::endian::little);
+    const std::uint64_t word =
+        pair(high / 100) | pair(high % 100) << 16 | pair(low / 100) << 32 | pair(low % 100) << 48;
+    std::memcpy(out, &word, 8);
+}
+
 // Decimal digits of a finite value: the exact single-precision value widened
 // to double, to 16 significant digits; only the first eight are ever looked at
 // (seven kept, the eighth rounds).
@@ -104,7 +131,7 @@ Digits decimal_digits(float x) {
         return v;
     }
     if (eight == 100000000) eight /= 10, ++k;  // 9999999.99999999|5 carried
-    for (int i = digits_from_value; i >= 0; --i, eight /= 10) v.d[i] = static_cast<char>('0' + eight % 10);
+    put_eight_digits(v.d, eight);
     v.exp10 = k + 1;
     return v;
 }
@@ -149,63 +176,82 @@ char* put_exponent(char* out, int e) {
 
 // Fixed-point text of rounded digits: "-", the integer digits (a "0" when
 // there are none and zero_before_point is set), ".", `decimals` decimals.
-std::string fixed_point(const Digits& d, int decimals, bool zero_before_point) {
-    std::string text;
-    if (d.negative && !d.is_zero()) text.push_back('-');
-    for (int i = 1; i <= d.exp10; ++i) text.push_back(d.at(i));
-    if (d.exp10 <= 0 && zero_before_point) text.push_back('0');
-    text.push_back('.');
-    for (int j = 1; j <= decimals; ++j) text.push_back(d.at(d.exp10 + j));
-    return text;
+// At most 1 + 39 + 1 + decimals characters (a float is below 10^39).
+char* put_fixed_point(char* out, const Digits& d, int decimals, bool zero_before_point) {
+    if (d.negative && !d.is_zero()) *out++ = '-';
+    for (int i = 1; i <= d.exp10; ++i) *out++ = d.at(i);
+    if (d.exp10 <= 0 && zero_before_point) *out++ = '0';
+    *out++ = '.';
+    for (int j = 1; j <= decimals; ++j) *out++ = d.at(d.exp10 + j);
+    return out;
 }
 
 // Text of the special values; the engine's arithmetic traps before one is edited.
-std::string special_text(float x) {
+std::string_view special_text(float x) {
     if (std::isnan(x)) return "NaN";
     return std::signbit(x) ? "-Infinity" : "Infinity";
 }
 
-std::string right_aligned(std::string text, std::size_t width) {
-    if (text.size() < width) text.insert(0, width - text.size(), ' ');
-    return text;
-}
+char* put(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
 
 }  // namespace
 
-std::string free_form_number(float x) {
+char* put_free_form_number(char* out, float x) {
     deliver_pending_traps();
-    if (!std::isfinite(x)) return special_text(x);
+    if (!std::isfinite(x)) return put(out, special_text(x));
     const Digits value = decimal_digits(x);
-    if (value.exp10 >= 1 && value.exp10 <= 7) return fixed_point(round_to(value, value.exp10 + 6), 6, true);
+    if (value.exp10 >= 1 && value.exp10 <= 7) return put_fixed_point(out, round_to(value, value.exp10 + 6), 6, true);
     const Digits d = round_to(value, 7);
-    char text[16], *out = text;
     if (d.negative) *out++ = '-';
     *out++ = d.at(1);
     *out++ = '.';
     for (int i = 2; i <= 7; ++i) *out++ = d.at(i);
-    out = put_exponent(out, d.is_zero() ? 0 : d.exp10 - 1);
-    return std::string(text, out);
+    return put_exponent(out, d.is_zero() ? 0 : d.exp10 - 1);
+}
+
+char* put_e13_5(char* out, float x) {
+    deliver_pending_traps();
+    char text[16], *end = text;
+    if (!std::isfinite(x)) {
+        end = put(end, special_text(x));
+    } else {
+        const Digits d = round_to(decimal_digits(x), 5);
+        if (d.negative) *end++ = '-';
+        *end++ = '.';
+        for (int i = 1; i <= 5; ++i) *end++ = d.at(i);
+        end = put_exponent(end, d.is_zero() ? 0 : d.exp10);
+    }
+    const std::ptrdiff_t length = std::min<std::ptrdiff_t>(end - text, 13);
+    out = std::fill_n(out, 13 - length, ' ');
+    return std::copy(text, text + length, out);
+}
+
+char* put_free_form_field(char* out, float x, std::size_t width) {
+    char text[16];
+    const std::size_t length = static_cast<std::size_t>(put_free_form_number(text, x) - text);
+    if (length < width) out = std::fill_n(out, width - length, ' ');
+    return std::copy(text, text + length, out);
+}
+
+std::string free_form_number(float x) {
+    char text[16];
+    return std::string(text, put_free_form_number(text, x));
 }
 
 std::string e13_5(float x) {
-    deliver_pending_traps();
-    if (!std::isfinite(x)) return right_aligned(special_text(x), 13);
-    const Digits d = round_to(decimal_digits(x), 5);
-    char text[16], *out = text;
-    if (d.negative) *out++ = '-';
-    *out++ = '.';
-    for (int i = 1; i <= 5; ++i) *out++ = d.at(i);
-    out = put_exponent(out, d.is_zero() ? 0 : d.exp10);
-    std::string field(13 - std::min<std::ptrdiff_t>(out - text, 13), ' ');
-    return field.append(text, out);
+    char field[13];
+    return std::string(field, put_e13_5(field, x));
 }
 
 std::string fixed_4_2(float x) {
     deliver_pending_traps();
     if (!std::isfinite(x)) return "****";
     const Digits value = decimal_digits(x);
-    std::string text = fixed_point(round_to(value, value.exp10 + 2), 2, false);
-    return text.size() > 4 ? "****" : right_aligned(text, 4);
+    char text[48];
+    const std::size_t length =
+        static_cast<std::size_t>(put_fixed_point(text, round_to(value, value.exp10 + 2), 2, false) - text);
+    if (length > 4) return "****";
+    return std::string(4 - length, ' ').append(text, length);
 }
 
 std::string text_field(std::string_view text, std::size_t width) {
@@ -220,14 +266,10 @@ std::string free_form_record(std::string_view text) {
 }
 
 std::string free_form_record(std::span<const float> values) {
-    std::string record = " ";
-    record.reserve(16 * values.size());  // one allocation per record; the number texts fit their own buffers
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const std::string text = free_form_number(values[i]);
-        const std::size_t width = i == 0 ? 15 : 16;
-        if (text.size() < width) record.append(width - text.size(), ' ');
-        record += text;
-    }
+    std::string record(1 + 16 * values.size(), ' ');
+    char* out = record.data() + 1;
+    for (std::size_t i = 0; i < values.size(); ++i) out = put_free_form_field(out, values[i], i == 0 ? 15 : 16);
+    record.resize(static_cast<std::size_t>(out - record.data()));
     return record;
 }
 

@@ -1,10 +1,12 @@
 // Record files, the reader's file wrapper and the console.
 #include "records.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "file_names.h"
@@ -100,13 +102,20 @@ RecordReader::RecordReader(std::string_view name) : name_(name), scanner_({}) {
     if (path.empty()) end_of_file_error(name_, 0, "the file does not exist");
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) run_error(why_not("cannot open file \"" + name_ + "\""));
-    char chunk[1 << 16];
-    ssize_t got;
-    while ((got = ::read(fd, chunk, sizeof chunk)) != 0) {
+    // Read straight into the text, sized from the file's length (one extra byte
+    // to see the end); a file that grows meanwhile is read to its end all the same.
+    struct stat st;
+    std::size_t room = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 1 << 16;
+    std::size_t used = 0;
+    for (;;) {
+        if (used == text_.size()) text_.resize(std::max(room, 2 * text_.size()));
+        const ssize_t got = ::read(fd, text_.data() + used, text_.size() - used);
+        if (got == 0) break;
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) run_error(why_not("cannot read file \"" + name_ + "\""));
-        text_.append(chunk, static_cast<std::size_t>(got));
+        used += static_cast<std::size_t>(got);
     }
+    text_.resize(used);
     ::close(fd);
     scanner_ = RecordScanner(text_);
 }

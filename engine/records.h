@@ -24,6 +24,15 @@ std::string e13_5(float x);
 // Fixed form of 4 columns with 2 decimals, right-aligned: " .80", "9.99", "****".
 std::string fixed_4_2(float x);
 
+// The same editing into a buffer, for the files' sample lines: each writes
+// its text at `out` and returns the end. A free-form number has at most 15
+// characters; an E13.5 field is 13.
+char* put_free_form_number(char* out, float x);
+char* put_e13_5(char* out, float x);
+
+// The free-form number right-aligned in `width` columns (at least 15).
+char* put_free_form_field(char* out, float x, std::size_t width);
+
 // A text line field: `text` cut or blank-padded to `width` characters.
 std::string text_field(std::string_view text, std::size_t width);
 

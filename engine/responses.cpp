@@ -7,8 +7,9 @@
 #include "run_errors.h"
 #include "sections.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace duxel {
@@ -20,11 +21,34 @@ using ext::xcomplex;
 
 // One spectrum line: the frequency's E13.5 field (edited once for the three
 // files), then the real and imaginary part in E13.5 fields.
-std::string spectrum_line(const std::string& f_field, complex value) {
-    std::string line;
-    line.reserve(39);
-    return line.append(f_field).append(e13_5(value.real())).append(e13_5(value.imag()));
+constexpr std::size_t e_field = 13;
+void write_spectrum_line(RecordFile& file, const char* f_field, complex value) {
+    char line[3 * e_field];
+    std::memcpy(line, f_field, e_field);
+    put_e13_5(put_e13_5(line + e_field, value.real()), value.imag());
+    file.write({line, sizeof line});
 }
+
+// "computing the response at frequency 12 of 1024" for the trap report,
+// rewritten in place for each frequency: only the numbers are edited.
+class frequency_activity {
+public:
+    explicit frequency_activity(int nh) {
+        const auto end = std::to_chars(of_nh_ + 4, of_nh_ + sizeof of_nh_ - 1, nh).ptr;
+        *end = '\0';
+    }
+    const char* at(int i) {
+        char* const digits = text_ + sizeof prefix - 1;
+        char* const end = std::to_chars(digits, digits + 11, i).ptr;
+        std::memcpy(end, of_nh_, sizeof of_nh_);
+        return text_;
+    }
+
+private:
+    static constexpr char prefix[] = "computing the response at frequency ";
+    char text_[sizeof prefix - 1 + 11 + 16] = "computing the response at frequency ";
+    char of_nh_[16] = " of ";
+};
 
 void keep_real_parts(complex* s, int n) {
     for (int i = 0; i < n; ++i) s[i] = complex(s[i].real(), 0.0f);
@@ -62,10 +86,9 @@ void compute_responses(complex* excitation, int& n, complex* load_current, compl
                               real(line.height) * std::sin(real(angles.psi));
 
     const float zero = 0.0f, top = line.height, zo = observation.zo, end = line.length;
-    char activity[64];
+    frequency_activity activity(nh);
     for (int i = 1; i <= nh; ++i) {
-        std::snprintf(activity, sizeof activity, "computing the response at frequency %d of %d", i, nh);
-        set_activity(activity);
+        set_activity(activity.at(i));
 
         const float f = to_single(real(i - 1) * df);
         const float fc = i == 1 ? to_single(real(df) / 100) : f;  // never zero
@@ -101,10 +124,11 @@ void compute_responses(complex* excitation, int& n, complex* load_current, compl
         load_current[i - 1] = il;
         duxel_current[i - 1] = ir;  // E(i) has been read for the last time
 
-        const std::string f_field = e13_5(f);
-        current_file.write(spectrum_line(f_field, il));
-        voltage_file.write(spectrum_line(f_field, vl));
-        duxel_file.write(spectrum_line(f_field, ir));
+        char f_field[e_field];
+        put_e13_5(f_field, f);
+        write_spectrum_line(current_file, f_field, il);
+        write_spectrum_line(voltage_file, f_field, vl);
+        write_spectrum_line(duxel_file, f_field, ir);
     }
     set_activity(nullptr);
     current_file.close();

@@ -70,7 +70,9 @@ bits bits_of(const real& x) {
     return b;
 }
 
-// exp(z), remembered in a table of recent arguments.
+// exp(z), remembered in a table of recent arguments. A pure imaginary z (most
+// of them: every duxel phase) shares its entry with -z: exp(+-0) is exactly 1,
+// and the sine is odd and the cosine even bit for bit, so exp(-z) = conj(exp(z)).
 xcomplex exp_of(const xcomplex& z) {
     struct entry {
         bits re, im;
@@ -78,9 +80,13 @@ xcomplex exp_of(const xcomplex& z) {
         bool used = false;
     };
     static std::array<entry, 256> table;
-    const bits re = bits_of(z.re), im = bits_of(z.im);
+    const bool imaginary = z.re == 0;
+    bits re = bits_of(z.re), im = bits_of(z.im);
+    const bool conjugate = imaginary && (im.sign_exponent & 0x8000) != 0;
+    if (imaginary) re = {};                 // -0 as +0
+    if (conjugate) im.sign_exponent ^= 0x8000;  // -y as y
     // Multiplicative hashing with shifts between, so that every bit (the signs
-    // too: z and -z are both asked for) reaches the top bits that pick the slot.
+    // too) reaches the top bits that pick the slot.
     constexpr std::uint64_t golden = 0x9E3779B97F4A7C15;
     std::uint64_t key = (re.significand ^ (std::uint64_t(re.sign_exponent) << 48)) * golden;
     key ^= key >> 31;
@@ -88,8 +94,8 @@ xcomplex exp_of(const xcomplex& z) {
     key ^= key >> 31;
     key *= golden;
     entry& e = table[key >> 56];
-    if (e.used && e.re == re && e.im == im) return e.value;
-    e = {re, im, ext::exp(z), true};
+    if (!(e.used && e.re == re && e.im == im)) e = {re, im, ext::exp(conjugate ? -z : z), true};
+    if (conjugate) return {e.value.re, -e.value.im};
     return e.value;
 }
 
@@ -130,9 +136,10 @@ transfer start_transfer(xcomplex z1, xcomplex zs, xcomplex gs, real len, complex
     return {rho, d};
 }
 
-// The incoming voltage carried to the section's end, added last.
-xcomplex carried(const transfer& tr, xcomplex gs, real len, xcomplex v1, xcomplex v) {
-    return stored(exp_of(-(gs * len)) * ((1 - tr.rho) * v1) / tr.d + v);
+// The incoming voltage carried to the section's end, added last; e_len is
+// exp(-gs*len), which the field term uses too.
+xcomplex carried(const transfer& tr, xcomplex e_len, xcomplex v1, xcomplex v) {
+    return stored(e_len * ((1 - tr.rho) * v1) / tr.d + v);
 }
 
 void require_finite(const complex& v, const complex& z, const char* section) {
@@ -184,7 +191,8 @@ void line_section(const float& omega, complex& v, complex& z, const float& x0) {
     const xcomplex a2 = stored(gamma - jk_along);
     xcomplex u = stored((exp_of(a2 * len) - 1) / a2);
     u = stored((exp_of(-(a1 * len)) - 1) * tr.rho / a1 + u);
-    const xcomplex w_int = stored(exp_of(-(gamma * len)) * u / tr.d);
+    const xcomplex e_len = exp_of(-(gamma * len));
+    const xcomplex w_int = stored(e_len * u / tr.d);
 
     // Incident and earth-reflected phase at the wire's height; phase of the start.
     const xcomplex jkh = jk * h * ang.s_psi;
@@ -194,7 +202,7 @@ void line_section(const float& omega, complex& v, complex& z, const float& x0) {
 
     xcomplex vn = stored(((ep - rv * em) * w_int) * (c * ang.s_psi * ang.c_phi * ang.c_alpha));
     vn = stored(((rh * em + ep) * w_int) * (c * ang.s_phi * ang.s_alpha) + vn);
-    v = ext::to_single(carried(tr, gamma, len, v1, vn));
+    v = ext::to_single(carried(tr, e_len, v1, vn));
     require_finite(v, z, "the line section");
 }
 
@@ -212,6 +220,7 @@ void duxel_section_up(const float& omega, complex& v, complex& z, const float& x
     const xcomplex rv = rv_s;
 
     const transfer tr = start_transfer(z1, zv, jk, len, z);
+    const xcomplex e_len = exp_of(-(jk * len));
     const xcomplex kp = stored(jk * (ang.s_psi + 1));
     const xcomplex km = stored(jk * (1 - ang.s_psi));
 
@@ -220,14 +229,14 @@ void duxel_section_up(const float& omega, complex& v, complex& z, const float& x
     if (ang.s_psi != 1) {
         // psi = -90 degrees makes KP zero: 0/0 below, which traps.
         const xcomplex k = stored(exp_of(-(jk * x_pos * ang.c_psi * ang.c_phi)) *
-                                  (exp_of(-(len * jk)) * ((ang.c_alpha * ang.c_psi) / tr.d)));
+                                  (e_len * ((ang.c_alpha * ang.c_psi) / tr.d)));
         const xcomplex t1 = stored((exp_of(len * kp) - 1) / kp);
         const xcomplex t2 = stored((exp_of(-(len * km)) - 1) * tr.rho / km);
         const xcomplex t3 = stored((exp_of(len * km) - 1) * rv / km);
         const xcomplex t4 = stored((exp_of(-(kp * len)) - 1) * (tr.rho * rv) / kp);
         vn = stored((t1 + t2 + t3 + t4) * k);
     }
-    v = ext::to_single(carried(tr, jk, len, v1, vn));
+    v = ext::to_single(carried(tr, e_len, v1, vn));
     require_finite(v, z, "a duxel section upward");
 }
 
@@ -247,6 +256,7 @@ void duxel_section_down(const float& omega, complex& v, complex& z, const float&
 
     const real len = stored(top - zobs);
     const transfer tr = start_transfer(z1, zv, jk, len, z);
+    const xcomplex e_len = exp_of(-(jk * len));
     const xcomplex kp = stored(jk * (ang.s_psi + 1));
     const xcomplex km = stored(jk * (1 - ang.s_psi));
 
@@ -256,7 +266,7 @@ void duxel_section_down(const float& omega, complex& v, complex& z, const float&
         const xcomplex eu = exp_of(jk * top * ang.s_psi);
         const xcomplex ed = exp_of(-(jk * top * ang.s_psi));
         const xcomplex k = stored(exp_of(-(jk * x_pos * ang.c_psi * ang.c_phi)) *
-                                  (exp_of(-(jk * len)) * ((ang.c_alpha * ang.c_psi) / tr.d)));
+                                  (e_len * ((ang.c_alpha * ang.c_psi) / tr.d)));
         const xcomplex s1 = stored((exp_of(km * len) - 1) * eu / km);
         const xcomplex s2 = stored((exp_of(-(kp * len)) - 1) * (eu * tr.rho) / kp);
         const xcomplex s3 = stored((exp_of(kp * len) - 1) * (ed * rv) / kp);
@@ -264,7 +274,7 @@ void duxel_section_down(const float& omega, complex& v, complex& z, const float&
         // Running against z turns the field term's sign.
         vn = stored(-((s1 + s2 + s3 + s4) * k));
     }
-    v = ext::to_single(carried(tr, jk, len, v1, vn));
+    v = ext::to_single(carried(tr, e_len, v1, vn));
     require_finite(v, z, "a duxel section downward");
 }
 

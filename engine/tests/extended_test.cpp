@@ -94,13 +94,35 @@ TEST_F(extended_sin_cos, matches_the_library_exactly_where_it_passes_it_through)
     }
 }
 
+// The table of exponentials hands out conj(exp(z)) for exp(-z) of a pure
+// imaginary z: that needs the oddness on every path, the library's own
+// (small, huge, near multiples of pi/2) as well as the reduction's.
 TEST_F(extended_sin_cos, is_odd_and_even_bit_for_bit) {
     std::mt19937_64 rng(7);
-    for (int i = 0; i < 10000; ++i) {
-        const real x = random_in_binade(rng, int(rng() % 17) - 1);
+    const real pi_2 = std::atan(real(1)) * 2;
+    auto check = [](real x) {
         const ext::sine_cosine plus = ext::sin_cos(x), minus = ext::sin_cos(-x);
         ASSERT_EQ(minus.sin, -plus.sin) << static_cast<double>(x);
+        ASSERT_EQ(std::signbit(minus.sin), !std::signbit(plus.sin)) << static_cast<double>(x);
         ASSERT_EQ(minus.cos, plus.cos) << static_cast<double>(x);
+    };
+    check(0.0L);
+    for (int i = 0; i < 40000; ++i) check(random_in_binade(rng, int(rng() % 80) - 60));
+    for (int k = 1; k < 4000; ++k) check(k * pi_2);
+}
+
+// The square root's half-argument sine and cosine, worked out once for the
+// real axis, are those of the general formula, -0 imaginary parts included.
+TEST(extended_sqrt, on_the_real_axis_matches_the_polar_formula) {
+    const ext::xcomplex cases[] = {{4, 0}, {2, -0.0L}, {-4, 0}, {-2, -0.0L}, {1e-30L, 0}, {-1e30L, 0}};
+    for (const ext::xcomplex& z : cases) {
+        SCOPED_TRACE(static_cast<double>(z.re));
+        const real m = std::exp(std::log(ext::modulus(z)) / 2);
+        const ext::sine_cosine sc = ext::sin_cos(ext::argument(z) / 2);
+        const ext::xcomplex root = ext::sqrt(z);
+        EXPECT_EQ(root.re, m * sc.cos);
+        EXPECT_EQ(root.im, m * sc.sin);
+        EXPECT_FALSE(std::signbit(root.im));
     }
 }
 

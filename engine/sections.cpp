@@ -167,6 +167,19 @@ xcomplex duxel_impedance() {
     return known_zv;
 }
 
+// The earth's reflection coefficients at the case's elevation angle, from its
+// stored sine and cosine.
+struct earth_reflection {
+    xcomplex rv, rh;
+};
+
+earth_reflection case_reflection(const float& omega, const angle_terms& ang) {
+    complex rv, rh;
+    const float s_psi = static_cast<float>(ang.s_psi), c_psi = static_cast<float>(ang.c_psi);
+    reflection(omega, s_psi, c_psi, rv, rh);
+    return {rv, rh};
+}
+
 }  // namespace
 
 void line_section(const float& omega, complex& v, complex& z, const float& x0) {
@@ -176,11 +189,10 @@ void line_section(const float& omega, complex& v, complex& z, const float& x0) {
     const real w = omega, len = line.length, h = line.height, x_start = x0;
     const xcomplex jk = free_space_jk(w);
 
-    complex gamma_s, zc_s, rv_s, rh_s;
+    complex gamma_s, zc_s;
     line_parameters(omega, earth.sigma, earth.eps, line.height, line.radius, gamma_s, zc_s);
-    const float s_psi = static_cast<float>(ang.s_psi), c_psi = static_cast<float>(ang.c_psi);
-    reflection(omega, s_psi, c_psi, rv_s, rh_s);
-    const xcomplex gamma = gamma_s, zc = zc_s, rv = rv_s, rh = rh_s;
+    const xcomplex gamma = gamma_s, zc = zc_s;
+    const auto [rv, rh] = case_reflection(omega, ang);
 
     const transfer tr = start_transfer(z1, zc, gamma, len, z);
 
@@ -214,10 +226,7 @@ void duxel_section_up(const float& omega, complex& v, complex& z, const float& x
     const xcomplex jk = free_space_jk(w);
     const xcomplex zv = duxel_impedance();
 
-    complex rv_s, rh_s;
-    const float s_psi = static_cast<float>(ang.s_psi), c_psi = static_cast<float>(ang.c_psi);
-    reflection(omega, s_psi, c_psi, rv_s, rh_s);
-    const xcomplex rv = rv_s;
+    const xcomplex rv = case_reflection(omega, ang).rv;
 
     const transfer tr = start_transfer(z1, zv, jk, len, z);
     const xcomplex e_len = exp_of(-(jk * len));
@@ -249,10 +258,7 @@ void duxel_section_down(const float& omega, complex& v, complex& z, const float&
     const xcomplex jk = free_space_jk(w);
     const xcomplex zv = duxel_impedance();
 
-    complex rv_s, rh_s;
-    const float s_psi = static_cast<float>(ang.s_psi), c_psi = static_cast<float>(ang.c_psi);
-    reflection(omega, s_psi, c_psi, rv_s, rh_s);
-    const xcomplex rv = rv_s;
+    const xcomplex rv = case_reflection(omega, ang).rv;
 
     const real len = stored(top - zobs);
     const transfer tr = start_transfer(z1, zv, jk, len, z);

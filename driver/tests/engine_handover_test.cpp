@@ -2,6 +2,7 @@
 // case and the default waveform, the real engine runs on them in a temporary
 // directory, and its seven files appear with the sample count and time step
 // the waveform asked for.
+#include "default_waveform.h"
 #include "mainmenu.h"
 #include "service_fakes.h"
 #include "test_registry.h"
@@ -41,13 +42,7 @@ private slots:
             window.state().caseTitle = QStringLiteral("(Single calculation)");
             window.SaveCaseFile(QStringLiteral("duxel.dat"));
         }
-        WaveformDefinition wave;
-        wave.type = WaveformType::SingleExponential;
-        wave.caseTitle = QStringLiteral("Single exponential");
-        wave.minimumTime = QStringLiteral("0");
-        wave.maximumTime = QStringLiteral("1000");
-        wave.countText = QStringLiteral("2048");
-        wave.parameters = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0.1"), QStringLiteral("0")};
+        const WaveformDefinition wave = duxel::test::defaultSingleExponential();
         const WaveformWriteResult written = WriteExcitationWaveform(wave);
         QDir::setCurrent(startDir);
         QVERIFY2(written.written, qPrintable(written.problem));

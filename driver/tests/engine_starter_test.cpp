@@ -1,6 +1,7 @@
 // The program's engine starter: how the started program finds itself (no
 // arguments, the application directory, no console input), and a whole
 // Compute with the real engine copied into a temporary application directory.
+#include "default_waveform.h"
 #include "test_registry.h"
 #include "engine_runs.h"
 #include "failure.h"
@@ -93,13 +94,7 @@ private slots:
         QTemporaryDir dir;
         if (engineThere) QVERIFY(install(QStringLiteral(DUXEL_EXE), dir.filePath(QStringLiteral("duxel"))));
         QDir::setCurrent(dir.path());
-        WaveformDefinition wave;
-        wave.type = WaveformType::SingleExponential;
-        wave.caseTitle = QStringLiteral("Single exponential");
-        wave.minimumTime = QStringLiteral("0");
-        wave.maximumTime = QStringLiteral("1000");
-        wave.countText = QStringLiteral("2048");
-        wave.parameters = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0.1"), QStringLiteral("0")};
+        const WaveformDefinition wave = duxel::test::defaultSingleExponential();
         QVERIFY(WriteExcitationWaveform(wave).written);
         QDir::setCurrent(startDir);
 

@@ -1,6 +1,7 @@
 // The driver's number texts against the engine: every text the driver writes
 // is read by the engine's free-form reader as the same value, and every text
 // the engine writes is read by the driver's text-to-number conversion.
+#include "test_registry.h"
 #include "free_form_reader.h"
 #include "number_text.h"
 #include "records.h"
@@ -73,9 +74,6 @@ private slots:
     }
 };
 
-int runEngineReaderTests(int argc, char** argv) {
-    EngineReaderTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+DUXEL_REGISTER_TEST(EngineReaderTest);
 
 #include "engine_reader_test.moc"

@@ -1,4 +1,5 @@
 // The single file channel and the directory services on real temporary files.
+#include "test_registry.h"
 #include "directory.h"
 #include "failure.h"
 #include "file_channel.h"
@@ -149,9 +150,6 @@ private slots:
     }
 };
 
-int runFileChannelTests(int argc, char** argv) {
-    FileChannelTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+DUXEL_REGISTER_TEST(FileChannelTest);
 
 #include "file_channel_test.moc"

@@ -1,4 +1,5 @@
 // Number texts in both directions, and the pattern formats, as tables.
+#include "test_registry.h"
 #include "format_patterns.h"
 #include "number_text.h"
 
@@ -119,9 +120,6 @@ private slots:
     }
 };
 
-int runNumberTextTests(int argc, char** argv) {
-    NumberTextTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+DUXEL_REGISTER_TEST(NumberTextTest);
 
 #include "number_text_test.moc"

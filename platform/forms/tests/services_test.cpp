@@ -1,5 +1,6 @@
 // The window services: message boxes, the common dialog, the help viewer,
 // twips and the instance lock.
+#include "test_registry.h"
 #include "common_dialog.h"
 #include "failure.h"
 #include "help_viewer.h"
@@ -171,9 +172,6 @@ private slots:
     }
 };
 
-int runServicesTests(int argc, char** argv) {
-    ServicesTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+DUXEL_REGISTER_TEST(ServicesTest);
 
 #include "services_test.moc"

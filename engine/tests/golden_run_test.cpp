@@ -45,7 +45,7 @@ constexpr golden_case golden_cases[] = {
     {"count_12"},         // 12 samples: the pause, an empty reply, 8 samples used
 };
 
-// The lines of a text with their line ends (CR shown as \r), for the report.
+// A line with its line end made visible (CR as \r, LF as \n), for the report.
 std::string shown(const std::string& line) {
     std::string out;
     for (char c : line) out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
@@ -114,6 +114,15 @@ TEST_P(golden_run, writes_the_frozen_files_and_console_transcript) {
     std::set<std::string> written(std::begin(outputs), std::end(outputs));
     written.insert({"duxel.dat", "einc.tim"});
     EXPECT_EQ(names_in("run"), written);
+}
+
+// A case folder that the list above leaves out would never be compared.
+TEST(golden_runs, the_list_names_every_case_folder) {
+    std::set<std::string> folders, listed;
+    for (const auto& e : fs::directory_iterator(fs::path(DUXEL_TEST_DATA) / "golden"))
+        if (e.is_directory()) folders.insert(e.path().filename().string());
+    for (const golden_case& c : golden_cases) listed.insert(c.name);
+    EXPECT_EQ(folders, listed);
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, golden_run, ::testing::ValuesIn(golden_cases),

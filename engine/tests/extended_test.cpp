@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <vector>
 
 namespace duxel {
 namespace {
@@ -111,18 +112,48 @@ TEST_F(extended_sin_cos, is_odd_and_even_bit_for_bit) {
     for (int k = 1; k < 4000; ++k) check(k * pi_2);
 }
 
-// The square root's half-argument sine and cosine, worked out once for the
-// real axis, are those of the general formula, -0 imaginary parts included.
-TEST(extended_sqrt, on_the_real_axis_matches_the_polar_formula) {
-    const ext::xcomplex cases[] = {{4, 0}, {2, -0.0L}, {-4, 0}, {-2, -0.0L}, {1e-30L, 0}, {-1e30L, 0}};
-    for (const ext::xcomplex& z : cases) {
-        SCOPED_TRACE(static_cast<double>(z.re));
-        const real m = std::exp(std::log(ext::modulus(z)) / 2);
-        const ext::sine_cosine sc = ext::sin_cos(ext::argument(z) / 2);
+class extended_sqrt : public testing::trapped_test {};
+
+// Principal roots on the real axis, where the half argument's sine and cosine
+// come from a table: root * root gives z back; a negative z has the root
+// +j sqrt|z| whatever the sign of its zero imaginary part; a positive z a real
+// root. Tolerance in extended ulps of z: 4, plus 2 per unit of |ln|z||, since
+// the polar form exp(ln|z| / 2) turns the absolute rounding of ln|z| into a
+// relative error of the root (measured: 3 ulps at |z| = 1, 95 at the ends of
+// the single range, that is 2^-56 relative, far below the single-precision store).
+TEST_F(extended_sqrt, on_the_real_axis_squares_back_to_its_argument_on_the_principal_branch) {
+    std::mt19937_64 rng(16);
+    std::vector<real> magnitudes = {1, 2, 4, 0.5L, 3, 1e-30L, 1e30L, 0x1p-149L, 0x1p-126L, 0x1.fffffep127L};
+    for (int e = -149; e <= 127; e += 4)  // the single range, denormals included
+        for (int k = 0; k < 200; ++k) magnitudes.push_back(random_in_binade(rng, e));
+    int failures = 0;
+    for (const real x : magnitudes) {
+        const real ulps = 4 + 2 * std::fabs(std::log(x));
+        const real ulp = std::ldexp(real(1), std::ilogb(x) - 63);
+        for (const real zero : {0.0L, -0.0L}) {
+            for (const real re : {x, -x}) {
+                const ext::xcomplex z{re, zero};
+                const ext::xcomplex root = ext::sqrt(z);
+                const ext::xcomplex square = root * root;
+                const real off = std::hypot(square.re - z.re, square.im - z.im) / ulp;
+                const bool branch = re > 0 ? root.re > 0 && root.im == 0 && !std::signbit(root.im)
+                                           : root.im > 0 && std::fabs(root.re) <= root.im * 0x1p-63L;
+                if (off <= ulps && branch) continue;
+                ADD_FAILURE() << std::hexfloat << "z = (" << z.re << ", " << z.im << "): root (" << root.re << ", "
+                              << root.im << ")" << (branch ? "" : " off the principal branch") << std::defaultfloat
+                              << ", root * root off by " << static_cast<double>(off) << " ulps of z, allowed "
+                              << static_cast<double>(ulps);
+                if (++failures == 5) return;
+            }
+        }
+    }
+}
+
+TEST_F(extended_sqrt, of_zero_is_zero) {
+    for (const ext::xcomplex z : {ext::xcomplex{0, 0}, ext::xcomplex{-0.0L, 0}, ext::xcomplex{0, -0.0L}}) {
         const ext::xcomplex root = ext::sqrt(z);
-        EXPECT_EQ(root.re, m * sc.cos);
-        EXPECT_EQ(root.im, m * sc.sin);
-        EXPECT_FALSE(std::signbit(root.im));
+        EXPECT_EQ(root.re, 0);
+        EXPECT_EQ(root.im, 0);
     }
 }
 

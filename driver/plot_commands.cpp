@@ -111,7 +111,7 @@ void placeInCascade(PlotWindow& window, int plotKind, PlotWindowPlace& place) {
         if (place.left + PlotWindow::compactWidth > forms::pixelsToTwips(area.right())) place.left = start.left;
         if (place.top + PlotWindow::compactHeight > forms::pixelsToTwips(area.bottom())) place.top = start.top;
     }
-    window.move(forms::twipsToPixels(place.left), forms::twipsToPixels(place.top));
+    window.moveFrameTo({forms::twipsToPixels(place.left), forms::twipsToPixels(place.top)});
     // A twentieth of the width moves the top, of the height the left.
     place.top += forms::pixelsToTwips(window.width()) / 20;
     place.left += forms::pixelsToTwips(window.height()) / 20;

@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QEvent>
+#include <QWindowStateChangeEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
@@ -12,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QWindow>
 
 #include <cmath>
 
@@ -127,12 +129,24 @@ void PlotWindow::resizeEvent(QResizeEvent* event) {
 
 void PlotWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) layoutWindow();
+    if (event->type() != QEvent::WindowStateChange) return;
+    // Back from maximized, the window system restores the normal size and place
+    // itself. A resize now would go out with the maximized place and move the
+    // window into the screen's corner; the resize that follows lays it out.
+    const Qt::WindowStates old = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+    m_keepWindowSize = old.testAnyFlags(Qt::WindowMaximized | Qt::WindowFullScreen);
+    layoutWindow();
+    m_keepWindowSize = false;
 }
 
 void PlotWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     layoutWindow();
+    // Before the window first appears its frame is not known, and the layout's
+    // resize has placed the inside at the position: the window system is asked
+    // to put the frame there instead, so the caption stays on the screen.
+    if (const auto frame = std::exchange(m_framePosition, std::nullopt); frame && windowHandle())
+        windowHandle()->setFramePosition(*frame);
 }
 
 void PlotWindow::layoutWindow() {
@@ -180,7 +194,12 @@ void PlotWindow::compactLayout() {
     forms::placeInTwips(m_graph, 0, 0, compactWidth, 2050);
     forms::placeInTwips(m_shrink, 20000, forms::pixelsToTwips(m_shrink->y()), shrinkWidth, shrinkHeight);  // out of sight
     // The labels stay where they are, below the window's visible area.
-    resize(forms::twipsToPixels(compactWidth), forms::twipsToPixels(compactHeight));
+    if (!m_keepWindowSize) resize(forms::twipsToPixels(compactWidth), forms::twipsToPixels(compactHeight));
+}
+
+void PlotWindow::moveFrameTo(QPoint pixels) {
+    move(pixels);
+    m_framePosition = pixels;
 }
 
 void PlotWindow::Shrink() { setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized)); }

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QMainWindow>
 
+#include <optional>
+
 class QLabel;
 class QPushButton;
 
@@ -54,6 +56,8 @@ public:
     void setSpectrumMark(bool on) { m_spectrum = on; }
     bool spectrumMark() const { return m_spectrum; }
     bool readoutOn() const { return m_readout; }
+    // Puts the window's outer top left corner, its frame's, at `pixels` on the screen.
+    void moveFrameTo(QPoint pixels);
 
     // The clipboard's picture: the graph as shown, on paper, at least 960 pixels wide.
     QImage paperPicture() const;
@@ -86,6 +90,8 @@ private:
     QString m_rememberedTitle;
     int m_rememberedGrid = PlotGraph::NoGrid;
     bool m_layingOut = false;
+    bool m_keepWindowSize = false;  // the window system is restoring the normal size
+    std::optional<QPoint> m_framePosition;  // where the frame goes when the window first appears
 };
 
 }  // namespace duxel::driver

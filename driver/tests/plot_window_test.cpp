@@ -154,6 +154,17 @@ private slots:
         QVERIFY(!window->readoutOn());
     }
 
+    void shrinkingBringsTheWindowBackWhereItWas() {
+        QVERIFY(plot(false));
+        window->move(window->pos() + QPoint(150, 120));
+        QTRY_COMPARE(window->frameGeometry().topLeft(), QPoint(150, 120));
+        QVERIFY(maximize());
+        control<QPushButton>("Command1")->click();
+        QTRY_VERIFY(!window->isMaximized());
+        QTRY_COMPARE(window->size(), compactSize());
+        QCOMPARE(window->frameGeometry().topLeft(), QPoint(150, 120));
+    }
+
     void spectrumWindowHasItsGridButNoReadout() {
         QVERIFY(plot(true));
         PlotGraph& graph = window->graph();

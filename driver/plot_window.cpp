@@ -1,19 +1,18 @@
 #include "plot_window.h"
 
 #include "format_patterns.h"
+#include "printer.h"
 #include "twips.h"
 
 #include <QClipboard>
 #include <QEvent>
-#include <QWindowStateChangeEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 #include <cmath>
 
@@ -41,32 +40,9 @@ QLabel* readoutLabel(QWidget* parent, const char* name, const QString& text, int
     return label;
 }
 
-PlotPrinter*& installedPrinter() {
-    static PlotPrinter* printer = nullptr;
-    return printer;
-}
-
 }  // namespace
 
 // ---- printing ----
-
-void QtPlotPrinter::print(QWidget* owner, const PlotGraph& graph) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintDialog dialog(&printer, owner);
-    if (dialog.exec() != QDialog::Accepted) return;
-    QPainter painter;
-    if (!painter.begin(&printer)) return;
-    paintPrintedPlot(painter, QRectF(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size()), graph);
-    painter.end();
-}
-
-PlotPrinter& plotPrinter() {
-    static QtPlotPrinter qt;
-    return installedPrinter() ? *installedPrinter() : qt;
-}
-
-PlotPrinter* replacePlotPrinter(PlotPrinter* printer) { return std::exchange(installedPrinter(), printer); }
 
 void paintPrintedPlot(QPainter& painter, const QRectF& page, const PlotGraph& graph) {
     const double unit = painter.device()->logicalDpiY() / 96.0;
@@ -85,7 +61,8 @@ QString readoutText(double value) {
 
 // ---- the window ----
 
-PlotWindow::PlotWindow(const QString& plotTitle, QWidget* parent) : QMainWindow(parent) {
+PlotWindow::PlotWindow(const QString& plotTitle, forms::Printer& printer, QWidget* parent)
+    : QMainWindow(parent), m_printer(printer) {
     setObjectName(QStringLiteral("PLOT1"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Plot"));
@@ -238,6 +215,8 @@ void PlotWindow::CopyGraph() {
     QGuiApplication::restoreOverrideCursor();
 }
 
-void PlotWindow::PrintGraph() { plotPrinter().print(this, *m_graph); }
+void PlotWindow::PrintGraph() {
+    m_printer.printPage(this, [this](QPainter& painter, const QRectF& page) { paintPrintedPlot(painter, page, *m_graph); });
+}
 
 }  // namespace duxel::driver

@@ -1,6 +1,6 @@
 // The plot window shown on the offscreen screen: its compact and full
 // layouts, the cross-hair and readout driven by real mouse moves, copy to the
-// clipboard and printing through a replaced printer. Pictures of a time plot
+// clipboard and printing through the printer service. Pictures of a time plot
 // and a spectrum plot are saved in the build folder for a look.
 #include "test_registry.h"
 #include "format_patterns.h"
@@ -75,19 +75,6 @@ bool monochrome(const QImage& image) {
     return true;
 }
 
-class RecordingPrinter : public PlotPrinter {
-public:
-    void print(QWidget* owner, const PlotGraph& graph) override {
-        owners.append(owner);
-        page = QImage(1100, 850, QImage::Format_RGB32);
-        page.fill(Qt::red);
-        QPainter painter(&page);
-        paintPrintedPlot(painter, QRectF(0, 0, 1100, 850), graph);
-    }
-    QList<QWidget*> owners;
-    QImage page;
-};
-
 const QColor crossHairColour(0, 0, 128);
 
 }  // namespace
@@ -96,7 +83,7 @@ class PlotWindowTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
-    forms::RecordingMessageBoxes messages;
+    forms::FakeServices fakes;
     DriverState state;
     QPointer<PlotWindow> window;
 
@@ -106,8 +93,8 @@ class PlotWindowTest : public QObject {
         if (!f.open(QIODevice::WriteOnly)) return nullptr;
         f.write(spectrum ? ringingSpectrum() : ringingCurrent());
         f.close();
-        window = spectrum ? PlotFrequencyFile(spectralPlotRequest(file), SpectralPlot, state, messages)
-                          : PlotTimeFile(transientPlotRequest(file), TransientPlot, state, messages);
+        window = spectrum ? PlotFrequencyFile(spectralPlotRequest(file), SpectralPlot, state, fakes.services())
+                          : PlotTimeFile(transientPlotRequest(file), TransientPlot, state, fakes.services());
         if (window && !QTest::qWaitForWindowExposed(window)) return nullptr;
         return window;
     }
@@ -126,7 +113,7 @@ private slots:
     void init() {
         QVERIFY(dir.isValid());
         state.resetForStart();
-        messages.calls.clear();
+        fakes = {};
     }
     void cleanup() { delete window; }
 
@@ -199,7 +186,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(ring(amplitude, offset));
         f.close();
-        window = PlotTimeFile(transientPlotRequest(file), TransientPlot, state, messages);
+        window = PlotTimeFile(transientPlotRequest(file), TransientPlot, state, fakes.services());
         QVERIFY(window && QTest::qWaitForWindowExposed(window));
         for (bool full : {false, true}) {
             if (full) QVERIFY(maximize());
@@ -302,11 +289,9 @@ private slots:
     }
 
     void printGoesThroughThePrinter() {
-        RecordingPrinter printer;
-        PlotPrinter* qt = replacePlotPrinter(&printer);
         QVERIFY(plot(true));
         control<QAction>("prt")->trigger();
-        replacePlotPrinter(qt);
+        const forms::RecordingPrinter& printer = fakes.printer;
         QCOMPARE(printer.owners, QList<QWidget*>{window.data()});
         QVERIFY(monochrome(printer.page));
         QCOMPARE(QColor(printer.page.pixel(4, 425)), QColor(Qt::black));  // the border

@@ -175,8 +175,8 @@ void PlotWindow::compactLayout() {
 }
 
 void PlotWindow::moveFrameTo(QPoint pixels) {
-    move(pixels);
-    m_framePosition = pixels;
+    move(pixels);  // a shown window's frame is known: this places the frame
+    if (!isVisible()) m_framePosition = pixels;
 }
 
 void PlotWindow::Shrink() { setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized)); }

@@ -1,7 +1,6 @@
 #include "about_window.h"
 
 #include "form_effects.h"
-#include "mainmenu.h"
 #include "modal_show.h"
 #include "portrait_window.h"
 #include "system_info_window.h"
@@ -76,7 +75,8 @@ void PictureArea::mouseDoubleClickEvent(QMouseEvent* event) {
     if (onDoubleClick) onDoubleClick();
 }
 
-AboutWindow::AboutWindow(QWidget* owner) : QDialog(owner), m_owner(owner) {
+AboutWindow::AboutWindow(QWidget* owner, const forms::SystemQueries& queries)
+    : QDialog(owner), m_owner(owner), m_queries(queries) {
     setObjectName(QStringLiteral("about"));
     setWindowTitle(QStringLiteral("About..."));
     QPalette palette = this->palette();
@@ -156,7 +156,7 @@ void AboutWindow::load() { m_portraitFlag = false; }
 
 void AboutWindow::OkClick() { accept(); }
 
-void AboutWindow::SystemInfoClick() { ShowSystemInfo(m_owner); }
+void AboutWindow::SystemInfoClick() { ShowSystemInfo(m_owner, m_queries); }
 
 void AboutWindow::Image2Click() { m_portraitFlag = true; }
 
@@ -168,12 +168,6 @@ void AboutWindow::Image1DblClick() {
     portrait.load();
     forms::showModal(portrait);
     m_portraitFlag = false;
-}
-
-void Mainmenu::AboutDuxel() {
-    AboutWindow about(this);
-    about.load();
-    forms::showModal(about);
 }
 
 }  // namespace duxel::driver

@@ -8,6 +8,10 @@
 
 #include <functional>
 
+namespace duxel::forms {
+class SystemQueries;
+}
+
 namespace duxel::driver {
 
 // A picture control that reports clicks and double-clicks. The release that
@@ -30,8 +34,9 @@ private:
 class AboutWindow : public QDialog {
     Q_OBJECT
 public:
-    // `owner` is the main window: the system-information window is placed by it.
-    explicit AboutWindow(QWidget* owner);
+    // `owner` is the main window: the system-information window is placed by
+    // it and filled from `queries`.
+    AboutWindow(QWidget* owner, const forms::SystemQueries& queries);
 
     // The loading: clears the portrait flag.
     void load();
@@ -48,6 +53,7 @@ private:
     void buildLabels();
     void buildPictures();
     QWidget* m_owner;
+    const forms::SystemQueries& m_queries;
     bool m_portraitFlag = false;
 };
 

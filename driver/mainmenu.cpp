@@ -1,16 +1,24 @@
 #include "mainmenu.h"
 
+#include "about_window.h"
 #include "directory.h"
 #include "failure.h"
 #include "file_channel.h"
 #include "geometry_diagram.h"
+#include "modal_show.h"
+#include "plot_commands.h"
+#include "sweep_window.h"
+#include "system_info_window.h"
 #include "twips.h"
+#include "waveform_window.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <memory>
 
 namespace duxel::driver {
 
@@ -155,6 +163,42 @@ void Mainmenu::HelpOnDuxel() {
 }
 
 void Mainmenu::HelpOnHelp() { m_services.help.winHelp(this, QString(), forms::HelpOnHelp, QString()); }
+
+// ---- the other windows, each given what it needs ----
+
+void Mainmenu::DefineWaveforms() {
+    storeOpenEdits();
+    WaveformWindow window(m_services, m_state, this);
+    window.load();
+    window.exec();
+}
+
+void Mainmenu::SweepParameters() {
+    // Loaded anew for each opening and unloaded when the modal showing returns.
+    auto window = std::make_unique<SweepWindow>(m_state, m_services.messages, this);
+    window->load();
+    window->exec();
+}
+
+void Mainmenu::TransientPlots() {
+    const QString path = choosePlotFile(*m_dialog, timeFileFilter);
+    if (path.isEmpty()) return;
+    PlotTimeFile(transientPlotRequest(path), TransientPlot, m_state, m_services);
+}
+
+void Mainmenu::SpectralPlots() {
+    const QString path = choosePlotFile(*m_dialog, frequencyFileFilter);
+    if (path.isEmpty()) return;
+    PlotFrequencyFile(spectralPlotRequest(path), SpectralPlot, m_state, m_services);
+}
+
+void Mainmenu::AboutDuxel() {
+    AboutWindow about(this, m_services.system);
+    about.load();
+    forms::showModal(about);
+}
+
+void Mainmenu::ShowSystemInfo() { driver::ShowSystemInfo(this, m_services.system); }
 
 void Mainmenu::EmptyAreaClick() { setFocus(); }
 

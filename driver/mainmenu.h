@@ -1,7 +1,8 @@
 // The main window Mainmenu, "DUXEL Transmission Line Code": the driver's frame
-// and the owner of its shared state. The commands of the case, run, sweep,
-// waveform, plot and About windows are hooks (virtual slots) that those
-// windows' code fills in; everything here is reached by objectName.
+// and the owner of its shared state. Its commands are virtual slots: the case
+// file, case editing and run commands live in their own files, and the
+// openers of the other windows here, each window given what it needs through
+// its constructor; everything here is reached by objectName.
 #pragma once
 
 #include "common_dialog.h"
@@ -51,7 +52,7 @@ public slots:
     void HelpOnDuxel();
     void HelpOnHelp();
 
-    // Hooks of the later commands; each is called with no arguments.
+    // The commands; each is called with no arguments.
     virtual void ReadCaseFile();
     virtual void SaveCaseFileAs();
     virtual void RunComputation();

@@ -1,13 +1,13 @@
-// The Plot menu: Transient Plots and Spectral Plots, their requests, the two
-// file readers and the readers' hand-over to a new plot window.
+// The Plot menu's open dialog and requests, the two file readers and the
+// readers' hand-over to a new plot window.
 #include "plot_commands.h"
 
 #include "common_dialog.h"
 #include "failure.h"
 #include "file_channel.h"
-#include "mainmenu.h"
 #include "message_boxes.h"
 #include "plot_window.h"
+#include "services.h"
 #include "twips.h"
 
 #include <QGuiApplication>
@@ -21,10 +21,6 @@
 namespace duxel::driver {
 
 namespace {
-
-const QString timeFileFilter = QStringLiteral("Time Files (*.TIM)|*.TIM|") + QStringLiteral("All Files (*.*)|*.*|");
-const QString frequencyFileFilter =
-    QStringLiteral("Frequency Files (*.FRQ)|*.FRQ|") + QStringLiteral("All Files (*.*)|*.*|");
 
 // Closes the channel on leaving, if this reader opened it: a file that another
 // command holds open (the channel is busy) is left alone.
@@ -111,13 +107,13 @@ void placeInCascade(PlotWindow& window, int plotKind, PlotWindowPlace& place) {
         if (place.left + PlotWindow::compactWidth > forms::pixelsToTwips(area.right())) place.left = start.left;
         if (place.top + PlotWindow::compactHeight > forms::pixelsToTwips(area.bottom())) place.top = start.top;
     }
-    window.move(forms::twipsToPixels(place.left), forms::twipsToPixels(place.top));
+    window.moveFrameTo({forms::twipsToPixels(place.left), forms::twipsToPixels(place.top)});
     // A twentieth of the width moves the top, of the height the left.
     place.top += forms::pixelsToTwips(window.width()) / 20;
     place.left += forms::pixelsToTwips(window.height()) / 20;
 }
 
-PlotWindow* plotFile(const PlotRequest& request, int plotKind, DriverState& state, forms::MessageBoxes& messages,
+PlotWindow* plotFile(const PlotRequest& request, int plotKind, DriverState& state, const forms::Services& services,
                      bool spectrum) {
     Hourglass hourglass;
     const qsizetype count = request.plotFiles.size();
@@ -135,13 +131,13 @@ PlotWindow* plotFile(const PlotRequest& request, int plotKind, DriverState& stat
     }
     hourglass.restore();
     if (!readable) {
-        messages.show(plotErrorText, forms::WarningIcon, QStringLiteral("Plot Error"));
+        services.messages.show(plotErrorText, forms::WarningIcon, QStringLiteral("Plot Error"));
         return nullptr;
     }
 
     PlotWindowPlace& place = state.plotWindow(plotKind);
     ++place.counter;
-    auto* window = new PlotWindow(request.plotTitle);
+    auto* window = new PlotWindow(request.plotTitle, services.printer);
     window->setSpectrumMark(spectrum);
     window->setWindowTitle(request.captionWord + QStringLiteral("  (") + QString::number(place.counter) + u')');
     PlotGraph& graph = window->graph();
@@ -150,11 +146,15 @@ PlotWindow* plotFile(const PlotRequest& request, int plotKind, DriverState& stat
     graph.setBottomTitle(request.xAxisLabel);
     graph.setLeftTitle(request.yAxisLabel);
     graph.setCurves(curves);
-    if (truncated) messages.show(plotWarningText, forms::InformationIcon, QStringLiteral("Plot Warning"));
+    if (truncated) services.messages.show(plotWarningText, forms::InformationIcon, QStringLiteral("Plot Warning"));
     placeInCascade(*window, plotKind, place);
     window->show();
     return window;
 }
+
+QChar firstLetter(const QString& title) { return title.isEmpty() ? QChar() : title.front().toUpper(); }
+
+}  // namespace
 
 QString choosePlotFile(forms::CommonDialog& dialog, const QString& filter) {
     dialog.Filename.clear();
@@ -165,10 +165,6 @@ QString choosePlotFile(forms::CommonDialog& dialog, const QString& filter) {
     dialog.setAction(forms::ActionOpen);
     return dialog.Filename;
 }
-
-QChar firstLetter(const QString& title) { return title.isEmpty() ? QChar() : title.front().toUpper(); }
-
-}  // namespace
 
 QString fileTitle(const QString& path) {
     // Our dialogs give "/" paths; a typed Windows path has "\".
@@ -210,25 +206,13 @@ std::optional<CurveReading> readSpectrumCurve(const QString& path, int limit) {
     });
 }
 
-PlotWindow* PlotTimeFile(const PlotRequest& request, int plotKind, DriverState& state, forms::MessageBoxes& messages) {
-    return plotFile(request, plotKind, state, messages, false);
+PlotWindow* PlotTimeFile(const PlotRequest& request, int plotKind, DriverState& state, const forms::Services& services) {
+    return plotFile(request, plotKind, state, services, false);
 }
 
 PlotWindow* PlotFrequencyFile(const PlotRequest& request, int plotKind, DriverState& state,
-                              forms::MessageBoxes& messages) {
-    return plotFile(request, plotKind, state, messages, true);
-}
-
-void Mainmenu::TransientPlots() {
-    const QString path = choosePlotFile(*m_dialog, timeFileFilter);
-    if (path.isEmpty()) return;
-    PlotTimeFile(transientPlotRequest(path), TransientPlot, m_state, m_services.messages);
-}
-
-void Mainmenu::SpectralPlots() {
-    const QString path = choosePlotFile(*m_dialog, frequencyFileFilter);
-    if (path.isEmpty()) return;
-    PlotFrequencyFile(spectralPlotRequest(path), SpectralPlot, m_state, m_services.messages);
+                              const forms::Services& services) {
+    return plotFile(request, plotKind, state, services, true);
 }
 
 }  // namespace duxel::driver

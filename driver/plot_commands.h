@@ -1,5 +1,5 @@
-// The Plot menu's commands Transient Plots and Spectral Plots (defined on
-// Mainmenu here), the plot request they fill, the readers of time response and
+// What the Plot menu's commands Transient Plots and Spectral Plots need: the
+// open dialog, the plot request they fill, the readers of time response and
 // spectrum files, and PlotTimeFile / PlotFrequencyFile, which put a read file
 // into a new plot window.
 #pragma once
@@ -14,7 +14,8 @@
 #include <optional>
 
 namespace duxel::forms {
-class MessageBoxes;
+class CommonDialog;
+struct Services;
 }
 
 namespace duxel::driver {
@@ -40,6 +41,13 @@ struct PlotRequest {
     QStringList legendTexts;  // one per curve, or none
 };
 
+const QString timeFileFilter = QStringLiteral("Time Files (*.TIM)|*.TIM|") + QStringLiteral("All Files (*.*)|*.*|");
+const QString frequencyFileFilter =
+    QStringLiteral("Frequency Files (*.FRQ)|*.FRQ|") + QStringLiteral("All Files (*.*)|*.*|");
+
+// Shows the open dialog for a file to plot; the chosen path, empty on a cancel.
+QString choosePlotFile(forms::CommonDialog& dialog, const QString& filter);
+
 // The part of a path after its last "\" or "/": the whole path when it has neither.
 QString fileTitle(const QString& path);
 PlotRequest transientPlotRequest(const QString& path);
@@ -64,8 +72,8 @@ std::optional<CurveReading> readSpectrumCurve(const QString& path, int limit);
 // Read the request's files and show them in a new plot window, the kind's next
 // in its cascade; on a failure the "Plot Error" message and no window.
 // Returns the window shown, or nullptr.
-PlotWindow* PlotTimeFile(const PlotRequest& request, int plotKind, DriverState& state, forms::MessageBoxes& messages);
+PlotWindow* PlotTimeFile(const PlotRequest& request, int plotKind, DriverState& state, const forms::Services& services);
 PlotWindow* PlotFrequencyFile(const PlotRequest& request, int plotKind, DriverState& state,
-                              forms::MessageBoxes& messages);
+                              const forms::Services& services);
 
 }  // namespace duxel::driver

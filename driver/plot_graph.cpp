@@ -67,17 +67,45 @@ struct Tick {
 struct Axis {
     Scale scale;
     QVector<Tick> ticks;
-    double step = 1;  // linear axes: the distance of the ticks
+    double step = 1;        // linear axes: the distance of the ticks
+    double resolution = 1;  // linear axes: the power of ten to which the labels are given
 };
 
-// Ticks about `spacing` pixels apart along `pixels`.
-Axis makeAxis(AxisRange range, bool log, double pixels, double spacing) {
-    Axis axis{{range, log}, {}, 1};
+// The coarsest power of ten, not above `start`, of which `v` is a whole multiple.
+double resolutionOf(double v, double start) {
+    double p = start;
+    for (int i = 0; i < 12 && std::abs(v / p - std::round(v / p)) > 1e-6; ++i) p /= 10;
+    return p;
+}
+
+// Both ends of a linear axis carry a label, however few steps fit between
+// them: with a single label the scale cannot be read. An inner label closer
+// than `gap` pixels to an end gives way to it and keeps its tick.
+void labelTheEnds(Axis& axis, double pixels, double gap) {
+    const AxisRange r = axis.scale.range;
+    const double perUnit = pixels / (r.upper - r.lower);
+    QVector<Tick> ticks{{r.lower, true}};
+    for (const Tick& t : axis.ticks) {
+        const double fromEnds = std::min(t.value - r.lower, r.upper - t.value);
+        if (fromEnds < axis.step * 1e-6) continue;  // the end itself
+        ticks.append({t.value, fromEnds * perUnit >= gap});
+    }
+    ticks.append({r.upper, true});
+    axis.ticks = ticks;
+    for (double end : {r.lower, r.upper}) axis.resolution = std::min(axis.resolution, resolutionOf(end, axis.resolution));
+}
+
+// Ticks about `spacing` pixels apart along `pixels`; `labelEnds`: a linear
+// axis labels both its ends, the inner labels keeping `gap` pixels from them.
+Axis makeAxis(AxisRange range, bool log, double pixels, double spacing, bool labelEnds = false, double gap = 0) {
+    Axis axis{{range, log}, {}, 1, 1};
     pixels = std::max(pixels, spacing);
     if (!log) {
         axis.step = niceStep((range.upper - range.lower) / std::max(2.0, std::floor(pixels / spacing)));
+        axis.resolution = std::pow(10.0, std::floor(std::log10(axis.step) + 1e-9));
         for (double k = std::ceil(range.lower / axis.step - 1e-9); k * axis.step <= range.upper + axis.step * 1e-9; ++k)
             axis.ticks.append({k * axis.step, true});
+        if (labelEnds) labelTheEnds(axis, pixels, gap);
         return axis;
     }
     const int a = int(std::lround(std::log10(range.lower))), b = int(std::lround(std::log10(range.upper)));
@@ -105,8 +133,8 @@ Label tickLabel(const Axis& axis, double v) {
     }
     if (std::abs(v) < axis.step * 1e-6) v = 0;  // k * step leaves a rounding residue at zero
     const double biggest = std::max(std::abs(axis.scale.range.lower), std::abs(axis.scale.range.upper));
-    const int stepDigit = int(std::floor(std::log10(axis.step) + 1e-9));
-    if (biggest >= 1e6 || axis.step < 1e-4) {
+    const int stepDigit = int(std::floor(std::log10(axis.resolution) + 1e-9));
+    if (biggest >= 1e6 || axis.resolution < 1e-4) {
         const int digits = std::clamp(int(std::floor(std::log10(biggest))) - stepDigit, 0, 6);
         return {QString::number(v, 'E', digits), {}};
     }
@@ -202,7 +230,7 @@ static Frame makeFrame(const PlotGraph& g, const QRectF& target, const QPaintDev
         f.leftTitle = QRectF(left, top, 1.4 * fh, bottom - top);
         left += 1.6 * fh;
     }
-    f.y = makeAxis(g.yRange(), g.isLogLog(), bottom - top, 2.5 * fh);
+    f.y = makeAxis(g.yRange(), g.isLogLog(), bottom - top, 2.5 * fh, true, 1.4 * fh);
     double widest = 0;
     for (const Tick& t : f.y.ticks)
         if (t.major) widest = std::max(widest, labelWidth(f, device, tickLabel(f.y, t.value)));
@@ -405,6 +433,21 @@ std::optional<QPointF> PlotGraph::valueAt(QPointF position) const {
     if (f.plot.isEmpty()) return std::nullopt;
     return QPointF(f.x.scale.value((position.x() - f.plot.left()) / f.plot.width()),
                    f.y.scale.value((f.plot.bottom() - position.y()) / f.plot.height()));
+}
+
+QVector<AxisLabel> PlotGraph::axisLabels(Qt::Orientation orientation) const {
+    const Frame f = makeFrame(*this, graphRect(), this);
+    QVector<AxisLabel> labels;
+    if (f.plot.isEmpty()) return labels;
+    const Axis& axis = orientation == Qt::Horizontal ? f.x : f.y;
+    for (const Tick& t : axis.ticks) {
+        if (!t.major) continue;
+        const Label label = tickLabel(axis, t.value);
+        const QPointF at = orientation == Qt::Horizontal ? toPixels(f, t.value, f.y.scale.range.lower)
+                                                         : toPixels(f, f.x.scale.range.lower, t.value);
+        labels.append({label.exponent.isEmpty() ? label.base : label.base + u'^' + label.exponent, at});
+    }
+    return labels;
 }
 
 void PlotGraph::setCrossHair(std::optional<QPointF> position) {

@@ -38,6 +38,13 @@ struct AxisRange {
     bool operator==(const AxisRange&) const = default;
 };
 
+// A label of an axis as drawn: its text ("10^-9" for a raised exponent) and
+// the point of its tick on the axis, in widget pixels.
+struct AxisLabel {
+    QString text;
+    QPointF at;
+};
+
 class PlotGraph : public QWidget {
     Q_OBJECT
 public:
@@ -70,6 +77,10 @@ public:
     // The data values at a widget position, by the axes' scales; nothing when
     // the plot area is empty.
     std::optional<QPointF> valueAt(QPointF position) const;
+
+    // The labels of the horizontal or the vertical axis as this widget draws
+    // them now, from the lower end of the axis up.
+    QVector<AxisLabel> axisLabels(Qt::Orientation orientation) const;
 
     // The cross-hair (widget pixels); nothing hides it. It is drawn over the
     // graph only while its position lies within the plot area.

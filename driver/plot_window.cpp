@@ -1,6 +1,7 @@
 #include "plot_window.h"
 
 #include "format_patterns.h"
+#include "printer.h"
 #include "twips.h"
 
 #include <QClipboard>
@@ -9,9 +10,9 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
 
 #include <cmath>
 
@@ -39,32 +40,9 @@ QLabel* readoutLabel(QWidget* parent, const char* name, const QString& text, int
     return label;
 }
 
-PlotPrinter*& installedPrinter() {
-    static PlotPrinter* printer = nullptr;
-    return printer;
-}
-
 }  // namespace
 
 // ---- printing ----
-
-void QtPlotPrinter::print(QWidget* owner, const PlotGraph& graph) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintDialog dialog(&printer, owner);
-    if (dialog.exec() != QDialog::Accepted) return;
-    QPainter painter;
-    if (!painter.begin(&printer)) return;
-    paintPrintedPlot(painter, QRectF(QPointF(0, 0), printer.pageRect(QPrinter::DevicePixel).size()), graph);
-    painter.end();
-}
-
-PlotPrinter& plotPrinter() {
-    static QtPlotPrinter qt;
-    return installedPrinter() ? *installedPrinter() : qt;
-}
-
-PlotPrinter* replacePlotPrinter(PlotPrinter* printer) { return std::exchange(installedPrinter(), printer); }
 
 void paintPrintedPlot(QPainter& painter, const QRectF& page, const PlotGraph& graph) {
     const double unit = painter.device()->logicalDpiY() / 96.0;
@@ -83,7 +61,8 @@ QString readoutText(double value) {
 
 // ---- the window ----
 
-PlotWindow::PlotWindow(const QString& plotTitle, QWidget* parent) : QMainWindow(parent) {
+PlotWindow::PlotWindow(const QString& plotTitle, forms::Printer& printer, QWidget* parent)
+    : QMainWindow(parent), m_printer(printer) {
     setObjectName(QStringLiteral("PLOT1"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Plot"));
@@ -127,12 +106,24 @@ void PlotWindow::resizeEvent(QResizeEvent* event) {
 
 void PlotWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) layoutWindow();
+    if (event->type() != QEvent::WindowStateChange) return;
+    // Back from maximized, the window system restores the normal size and place
+    // itself. A resize now would go out with the maximized place and move the
+    // window into the screen's corner; the resize that follows lays it out.
+    const Qt::WindowStates old = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+    m_keepWindowSize = old.testAnyFlags(Qt::WindowMaximized | Qt::WindowFullScreen);
+    layoutWindow();
+    m_keepWindowSize = false;
 }
 
 void PlotWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     layoutWindow();
+    // Before the window first appears its frame is not known, and the layout's
+    // resize has placed the inside at the position: the window system is asked
+    // to put the frame there instead, so the caption stays on the screen.
+    if (const auto frame = std::exchange(m_framePosition, std::nullopt); frame && windowHandle())
+        windowHandle()->setFramePosition(*frame);
 }
 
 void PlotWindow::layoutWindow() {
@@ -180,7 +171,12 @@ void PlotWindow::compactLayout() {
     forms::placeInTwips(m_graph, 0, 0, compactWidth, 2050);
     forms::placeInTwips(m_shrink, 20000, forms::pixelsToTwips(m_shrink->y()), shrinkWidth, shrinkHeight);  // out of sight
     // The labels stay where they are, below the window's visible area.
-    resize(forms::twipsToPixels(compactWidth), forms::twipsToPixels(compactHeight));
+    if (!m_keepWindowSize) resize(forms::twipsToPixels(compactWidth), forms::twipsToPixels(compactHeight));
+}
+
+void PlotWindow::moveFrameTo(QPoint pixels) {
+    move(pixels);  // a shown window's frame is known: this places the frame
+    if (!isVisible()) m_framePosition = pixels;
 }
 
 void PlotWindow::Shrink() { setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized)); }
@@ -219,6 +215,8 @@ void PlotWindow::CopyGraph() {
     QGuiApplication::restoreOverrideCursor();
 }
 
-void PlotWindow::PrintGraph() { plotPrinter().print(this, *m_graph); }
+void PlotWindow::PrintGraph() {
+    m_printer.printPage(this, [this](QPainter& painter, const QRectF& page) { paintPrintedPlot(painter, page, *m_graph); });
+}
 
 }  // namespace duxel::driver

@@ -10,28 +10,16 @@
 #include <QImage>
 #include <QMainWindow>
 
+#include <optional>
+
 class QLabel;
 class QPushButton;
 
+namespace duxel::forms {
+class Printer;
+}
+
 namespace duxel::driver {
-
-// Printing goes through this service; tests put their own in its place.
-class PlotPrinter {
-public:
-    virtual ~PlotPrinter() = default;
-    // Asks the user for a printer and prints the graph on one page.
-    virtual void print(QWidget* owner, const PlotGraph& graph) = 0;
-};
-
-class QtPlotPrinter : public PlotPrinter {
-public:
-    void print(QWidget* owner, const PlotGraph& graph) override;
-};
-
-// The printer of every plot window. replacePlotPrinter returns the one it
-// replaces; nullptr gives Qt's back.
-PlotPrinter& plotPrinter();
-PlotPrinter* replacePlotPrinter(PlotPrinter* printer);
 
 // A printed page: the graph on paper, monochrome, with a border round it.
 void paintPrintedPlot(QPainter& painter, const QRectF& page, const PlotGraph& graph);
@@ -46,14 +34,17 @@ public:
     static constexpr int compactWidth = 2652;
     static constexpr int compactHeight = 2550;
 
-    // Creates and loads the window, hidden: the graph takes `plotTitle` as its title.
-    explicit PlotWindow(const QString& plotTitle, QWidget* parent = nullptr);
+    // Creates and loads the window, hidden: the graph takes `plotTitle` as its
+    // title. The menu's Print goes to `printer`.
+    PlotWindow(const QString& plotTitle, forms::Printer& printer, QWidget* parent = nullptr);
 
     PlotGraph& graph() { return *m_graph; }
     // A spectrum window shows no readout and no cross-hair.
     void setSpectrumMark(bool on) { m_spectrum = on; }
     bool spectrumMark() const { return m_spectrum; }
     bool readoutOn() const { return m_readout; }
+    // Puts the window's outer top left corner, its frame's, at `pixels` on the screen.
+    void moveFrameTo(QPoint pixels);
 
     // The clipboard's picture: the graph as shown, on paper, at least 960 pixels wide.
     QImage paperPicture() const;
@@ -74,6 +65,7 @@ private:
     void compactLayout();
     void graphMouseMove(QPointF position);
 
+    forms::Printer& m_printer;
     PlotGraph* m_graph = nullptr;
     QPushButton* m_shrink = nullptr;
     QLabel* m_label3 = nullptr;
@@ -86,6 +78,8 @@ private:
     QString m_rememberedTitle;
     int m_rememberedGrid = PlotGraph::NoGrid;
     bool m_layingOut = false;
+    bool m_keepWindowSize = false;  // the window system is restoring the normal size
+    std::optional<QPoint> m_framePosition;  // where the frame goes when the window first appears
 };
 
 }  // namespace duxel::driver

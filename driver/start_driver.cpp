@@ -17,6 +17,8 @@ struct QtServices {
     forms::QtFileDialogs dialogs;
     forms::QtHelpViewer help;
     forms::QtProgramControl program;
+    forms::QtPrinter printer;
+    forms::HostSystemQueries system;
 };
 
 }  // namespace
@@ -32,7 +34,7 @@ int runDriver(int argc, char** argv) {
 
     QtServices qt;
     forms::QtEngineStarter engine;
-    const forms::Services services{qt.messages, qt.dialogs, qt.help, engine, qt.program};
+    const forms::Services services{qt.messages, qt.dialogs, qt.help, engine, qt.program, qt.printer, qt.system};
     Mainmenu window(services, forms::programDirectory());
     qt.messages.setOwner(&window);
     window.StartDriver();

@@ -2,7 +2,6 @@
 
 #include "beep.h"
 #include "case_editing.h"
-#include "mainmenu.h"
 #include "number_text.h"
 #include "twips.h"
 
@@ -206,15 +205,6 @@ bool SweepWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-// ---- the menu item sweepdat ----
-
-void Mainmenu::SweepParameters() {
-    // Loaded anew for each opening and unloaded when the modal showing returns.
-    auto window = std::make_unique<SweepWindow>(m_state, m_services.messages, this);
-    window->load();
-    window->exec();
 }
 
 }  // namespace duxel::driver

@@ -2,7 +2,6 @@
 
 #include "format_patterns.h"
 #include "form_effects.h"
-#include "mainmenu.h"
 #include "modal_show.h"
 #include "system_queries.h"
 #include "twips.h"
@@ -60,6 +59,20 @@ QLabel* label(QWidget* parent, const char* name, const QString& text) {
 
 QString versionText(int major, int minor) {
     return QString::number(major) + u'.' + forms::formatPattern(minor, QStringLiteral("00"));
+}
+
+// "Windows 3.10" (but "Windows 95") from the old platform's numbers; another
+// system by its name and its own version text.
+QString systemLine(const forms::SystemVersion& system) {
+    if (!system.release.isEmpty()) return system.name + u' ' + system.release;
+    const QString line = system.name + u' ' + versionText(system.number.major, system.number.minor);
+    return line == QStringLiteral("Windows 3.95") ? QStringLiteral("Windows 95") : line;
+}
+
+QString modeText(unsigned flags) {
+    return flags & forms::enhancedModeFlag    ? QStringLiteral("386 Enhanced Mode")
+           : flags & forms::protectedModeFlag ? QStringLiteral("Standard Mode")
+                                              : QStringLiteral("Real Mode");
 }
 
 QRect twipsOf(const QRect& pixels) {
@@ -158,20 +171,16 @@ void SystemInfoWindow::RemoveInfoLine(int index) {
 }
 
 void SystemInfoWindow::load() {
-    const forms::VersionNumber windows = m_queries.windowsVersion();
-    const bool older = windows.major * 100 + windows.minor < 310;
+    const forms::SystemVersion system = m_queries.systemVersion();
+    const bool older = system.number.major * 100 + system.number.minor < 310;
     fillNames(older);
 
-    QString windowsLine = QStringLiteral("Windows ") + versionText(windows.major, windows.minor);
-    if (windowsLine == QStringLiteral("Windows 3.95")) windowsLine = QStringLiteral("Windows 95");
-    infoLine(6)->setText(windowsLine);
+    setFittedText(6, systemLine(system));
     if (const auto dos = m_queries.dosVersion()) infoLine(7)->setText(QStringLiteral("DOS ") + versionText(dos->major, dos->minor));
     else RemoveInfoLine(7);
 
     const unsigned flags = m_queries.winFlags();
-    infoLine(8)->setText(flags & forms::enhancedModeFlag    ? QStringLiteral("386 Enhanced Mode")
-                         : flags & forms::protectedModeFlag ? QStringLiteral("Standard Mode")
-                                                            : QStringLiteral("Real Mode"));
+    setFittedText(8, m_queries.processor().value_or(modeText(flags)));
     const auto kilobytes = static_cast<double>(m_queries.freeSpace() / 1024);
     infoLine(10)->setText(forms::formatPattern(kilobytes, QStringLiteral("#,###,##0")) + QStringLiteral(" KB Free"));
     infoLine(12)->setText(flags & forms::coprocessorFlag ? QStringLiteral("Present") : QStringLiteral("Absent"));
@@ -183,6 +192,12 @@ void SystemInfoWindow::load() {
         RemoveInfoLine(13);
         infoLine(14)->hide();
     }
+}
+
+// A text from the system, cut with an ellipsis where it would run past its line.
+void SystemInfoWindow::setFittedText(int index, const QString& text) {
+    QLabel* line = infoLine(index);
+    line->setText(line->fontMetrics().elidedText(text, Qt::ElideRight, line->width()));
 }
 
 // Older systems have no registered names: the names and the rule above them go.
@@ -233,15 +248,13 @@ void SystemInfoWindow::fill(QWidget* owner) {
     sizeLineZero();
 }
 
-void ShowSystemInfo(QWidget* owner) {
+void ShowSystemInfo(QWidget* owner, const forms::SystemQueries& queries) {
     // Parented to the modal window in front (the About window), so it opens over it.
     QWidget* front = QApplication::activeModalWidget();
-    SystemInfoWindow window(forms::systemQueries(), front ? front : owner);
+    SystemInfoWindow window(queries, front ? front : owner);
     window.load();
     window.fill(owner);
     forms::showModal(window);
 }
-
-void Mainmenu::ShowSystemInfo() { driver::ShowSystemInfo(this); }
 
 }  // namespace duxel::driver

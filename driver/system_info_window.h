@@ -75,6 +75,7 @@ private:
     void sizeLineZero();
     void fillNames(bool removeNames);
     void setName(int index, const std::optional<QString>& text);
+    void setFittedText(int index, const QString& text);
 
     const forms::SystemQueries& m_queries;
     std::array<QLabel*, infoLineCount> m_lines{};
@@ -89,8 +90,8 @@ private:
     QPushButton* m_ok = nullptr;
 };
 
-// Fills and places the system-information window and shows it modal; returns
-// once the user has closed it.
-void ShowSystemInfo(QWidget* owner);
+// Fills and places the system-information window with the facts `queries`
+// give and shows it modal; returns once the user has closed it.
+void ShowSystemInfo(QWidget* owner, const forms::SystemQueries& queries);
 
 }  // namespace duxel::driver

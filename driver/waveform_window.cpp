@@ -2,7 +2,6 @@
 
 #include "beep.h"
 #include "case_editing.h"
-#include "mainmenu.h"
 #include "number_text.h"
 #include "twips.h"
 
@@ -376,15 +375,6 @@ void WaveformWindow::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-// ---- the main window's command ----
-
-void Mainmenu::DefineWaveforms() {
-    storeOpenEdits();
-    WaveformWindow window(m_services, m_state, this);
-    window.load();
-    window.exec();
 }
 
 }  // namespace duxel::driver

@@ -24,31 +24,6 @@ using namespace duxel::driver;
 
 namespace {
 
-struct FakeQueries : forms::SystemQueries {
-    forms::VersionNumber windows{3, 10};
-    std::optional<forms::VersionNumber> dos = forms::VersionNumber{6, 22};
-    unsigned flags = forms::enhancedModeFlag | forms::coprocessorFlag;
-    std::uint64_t bytes = 8000000;
-    std::optional<int> resources = 71;
-    std::optional<QString> user = QStringLiteral("Ada Lovelace");
-    std::optional<QString> company = QStringLiteral("Analytical Engines Ltd");
-    int caption = 20, menuBar = 19, sizeButton = 18;  // pixels
-
-    forms::VersionNumber windowsVersion() const override { return windows; }
-    std::optional<forms::VersionNumber> dosVersion() const override { return dos; }
-    unsigned winFlags() const override { return flags; }
-    std::uint64_t freeSpace() const override { return bytes; }
-    std::optional<int> freeSystemResources() const override { return resources; }
-    std::optional<QString> registeredString(int number) const override {
-        return number == forms::userNameString ? user : number == forms::companyNameString ? company : std::nullopt;
-    }
-    int systemMetrics(int index) const override {
-        return index == forms::captionHeightMetric   ? caption
-               : index == forms::menuBarHeightMetric ? menuBar
-               : index == forms::sizeButtonHeightMetric ? sizeButton : 0;
-    }
-};
-
 QStringList visibleLines(const SystemInfoWindow& w) {
     QStringList texts;
     for (int i = 0; i < infoLineCount; ++i)
@@ -67,25 +42,21 @@ QPoint centre(QWidget* w) { return w->mapTo(w->window(), w->rect().center()); }
 class AboutWindowsTest : public QObject {
     Q_OBJECT
 
-    FakeQueries queries;
+    forms::FakeSystemQueries queries;
     QStringList shown;  // objectName and caption of each window shown modal
     std::function<void(QDialog&)> onShow;
 
 private slots:
     void init() {
-        queries = {};
+        queries = forms::FakeSystemQueries();
         shown.clear();
         onShow = nullptr;
-        forms::replaceSystemQueries(&queries);
         forms::replaceShowModal([this](QDialog& d) {
             shown << d.objectName() + u' ' + d.windowTitle();
             if (onShow) onShow(d);
         });
     }
-    void cleanup() {
-        forms::replaceShowModal(nullptr);
-        forms::replaceSystemQueries(nullptr);
-    }
+    void cleanup() { forms::replaceShowModal(nullptr); }
 
     void doubleAmpersands() {
         const std::pair<const char*, const char*> cases[] = {
@@ -123,7 +94,7 @@ private slots:
         QFETCH(unsigned, flags);
         QFETCH(qulonglong, bytes);
         QFETCH(QStringList, lines);
-        queries.windows = {windowsMajor, windowsMinor};
+        queries.version.number = {windowsMajor, windowsMinor};
         queries.dos = forms::VersionNumber{dosMajor, dosMinor};
         queries.flags = flags;
         queries.bytes = bytes;
@@ -133,7 +104,7 @@ private slots:
     }
 
     void windows311IsShownAsIs() {
-        queries.windows = {3, 11};
+        queries.version.number = {3, 11};
         SystemInfoWindow w(queries);
         w.load();
         QCOMPARE(w.infoLine(6)->text(), QStringLiteral("Windows 3.11"));
@@ -142,7 +113,7 @@ private slots:
     void removingLinesClosesTheGaps() {
         SystemInfoWindow full(queries);
         full.load();
-        queries.windows = {3, 0};
+        queries.version.number = {3, 0};
         SystemInfoWindow older(queries);
         older.load();
         const int d = forms::pixelsToTwips(older.infoLine(0)->height());  // one line of text
@@ -241,10 +212,34 @@ private slots:
         savePng(w, "system_info_window");
     }
 
+    // Another system is named with its own version, and its processor takes
+    // the mode's place; a text too long for its line ends in an ellipsis.
+    void otherSystemsByTheirOwnTexts() {
+        queries.version = {QStringLiteral("Linux"), {6, 1}, QStringLiteral("6.1.0")};
+        queries.dos.reset();
+        queries.processorName = QStringLiteral("AMD EPYC 7B13 (x86_64)");
+        SystemInfoWindow w(queries);
+        w.load();
+        QCOMPARE(w.infoLine(6)->text(), QStringLiteral("Linux 6.1.0"));
+        QCOMPARE(w.infoLine(8)->text(), QStringLiteral("AMD EPYC 7B13 (x86_64)"));
+        QVERIFY(!w.infoLine(3)->isHidden());  // 6.1 is not below 3.10: the names stay
+
+        queries.processorName = QStringLiteral("Intel(R) Xeon(R) Platinum 8480+ Sapphire Rapids 56-Core Processor (x86_64)");
+        SystemInfoWindow narrow(queries);
+        narrow.load();
+        const QLabel* line = narrow.infoLine(8);
+        QVERIFY(line->text().endsWith(QChar(0x2026)));
+        QVERIFY(line->text().startsWith(u"Intel(R) Xeon(R)"));
+        QVERIFY(line->fontMetrics().horizontalAdvance(line->text()) <= line->width());
+    }
+
     void hostQueriesAnswerFromThisSystem() {
-        forms::replaceSystemQueries(nullptr);
-        const forms::SystemQueries& host = forms::systemQueries();
-        QVERIFY(host.windowsVersion().major >= 2);
+        const forms::HostSystemQueries host;
+        const forms::SystemVersion system = host.systemVersion();
+        QCOMPARE(system.name, QStringLiteral("Linux"));
+        QVERIFY(system.number.major >= 2);
+        QVERIFY(system.release.startsWith(QString::number(system.number.major) + u'.'));
+        QVERIFY(host.processor().has_value() && host.processor()->contains(QSysInfo::currentCpuArchitecture()));
         QVERIFY(host.freeSpace() > 0);
         QVERIFY(host.registeredString(forms::userNameString).has_value());
         QVERIFY(!host.registeredString(forms::companyNameString).has_value());
@@ -252,6 +247,11 @@ private slots:
         SystemInfoWindow w(host);
         w.load();
         w.fill(nullptr);
+        QVERIFY(w.infoLine(6)->text().startsWith(u"Linux "));
+        for (int i = 0; i < infoLineCount; ++i) {
+            const QString text = w.infoLine(i)->text();
+            QVERIFY2(!text.contains(u"Windows") && !text.contains(u"Enhanced Mode"), qPrintable(text));
+        }
         savePng(w, "system_info_window_host");
     }
 
@@ -259,6 +259,12 @@ private slots:
         QCOMPARE(forms::versionFromRelease(u"6.1.0-18-amd64"_qs).minor, 1);
         QCOMPARE(forms::versionFromRelease(u"5.15"_qs).major, 5);
         QCOMPARE(forms::versionFromRelease(u"weird"_qs).major, 0);
+        QCOMPARE(forms::releaseNumber(u"6.1.0-18-amd64"_qs), u"6.1.0"_qs);
+        QCOMPARE(forms::releaseNumber(u"7.3.0-fc-v793"_qs), u"7.3.0"_qs);
+        QCOMPARE(forms::releaseNumber(u"weird"_qs), QString());
+        QCOMPARE(forms::processorFromCpuinfo("processor\t: 0\nvendor_id\t: AuthenticAMD\nmodel name\t: AMD EPYC  7B13 \n"),
+                 u"AMD EPYC 7B13"_qs);
+        QCOMPARE(forms::processorFromCpuinfo("processor\t: 0\nFeatures\t: fp asimd\n"), QString());
         QCOMPARE(forms::availableBytesFromMeminfo("MemTotal: 9 kB\nMemFree:  1 kB\nMemAvailable:   7812 kB\n"),
                  std::optional<std::uint64_t>(7812 * 1024));
         QCOMPARE(forms::availableBytesFromMeminfo("MemTotal: 9 kB\n"), std::nullopt);
@@ -283,7 +289,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, text);
         QFETCH(QRect, place);
-        AboutWindow about(nullptr);
+        AboutWindow about(nullptr, queries);
         QCOMPARE(about.windowTitle(), QStringLiteral("About..."));
         QCOMPARE(about.size(), forms::twipsRect(0, 0, 6432, 4200).size());
         QWidget* c = about.findChild<QWidget*>(name);
@@ -316,7 +322,7 @@ private slots:
     }
 
     void portraitGesture() {
-        AboutWindow about(nullptr);
+        AboutWindow about(nullptr, queries);
         about.load();
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));

@@ -100,7 +100,7 @@ private slots:
 
         forms::FakeServices fakes;
         forms::QtEngineStarter starter;
-        const forms::Services services{fakes.messages, fakes.dialogs, fakes.help, starter, fakes.program};
+        const forms::Services services{fakes.messages, fakes.dialogs, fakes.help, starter, fakes.program, fakes.printer, fakes.system};
         Mainmenu window(services, dir.path());
         window.state().applyDefaultCase();
         window.RunComputation();

@@ -320,7 +320,7 @@ private slots:
         PlotRequest request = transientPlotRequest(a);
         request.plotFiles = {a, b};
         request.legendTexts = {QStringLiteral("first"), QStringLiteral("second")};
-        PlotWindow* w = PlotTimeFile(request, TransientPlot, window->state(), fakes.messages);
+        PlotWindow* w = PlotTimeFile(request, TransientPlot, window->state(), fakes.services());
         QVERIFY(w);
         QCOMPARE(w->graph().curves().size(), 2);
         QCOMPARE(w->graph().curves()[0].points.size(), 2500);

@@ -1,9 +1,10 @@
 // The plot window shown on the offscreen screen: its compact and full
 // layouts, the cross-hair and readout driven by real mouse moves, copy to the
-// clipboard and printing through a replaced printer. Pictures of a time plot
+// clipboard and printing through the printer service. Pictures of a time plot
 // and a spectrum plot are saved in the build folder for a look.
 #include "test_registry.h"
 #include "format_patterns.h"
+#include "number_text.h"
 #include "plot_commands.h"
 #include "plot_window.h"
 #include "records.h"
@@ -53,6 +54,17 @@ QByteArray ringingSpectrum() {
     return text;
 }
 
+// A damped ring of `amplitude` about `offset`: 400 samples over 100 ns.
+QByteArray ring(double amplitude, double offset) {
+    QByteArray text = "header\r\n";
+    for (int i = 0; i < 400; ++i) {
+        const double t = i * 0.25e-9;
+        const double v = offset + amplitude * std::exp(-t / 30e-9) * std::sin(2 * std::numbers::pi * 50e6 * t);
+        text += QByteArray::fromStdString(duxel::free_form_record(float(t), float(v))) + "\r\n";
+    }
+    return text;
+}
+
 bool isGrey(QRgb c) { return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c); }
 
 // True when every pixel of `image` is a shade of grey.
@@ -63,19 +75,6 @@ bool monochrome(const QImage& image) {
     return true;
 }
 
-class RecordingPrinter : public PlotPrinter {
-public:
-    void print(QWidget* owner, const PlotGraph& graph) override {
-        owners.append(owner);
-        page = QImage(1100, 850, QImage::Format_RGB32);
-        page.fill(Qt::red);
-        QPainter painter(&page);
-        paintPrintedPlot(painter, QRectF(0, 0, 1100, 850), graph);
-    }
-    QList<QWidget*> owners;
-    QImage page;
-};
-
 const QColor crossHairColour(0, 0, 128);
 
 }  // namespace
@@ -84,7 +83,7 @@ class PlotWindowTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
-    forms::RecordingMessageBoxes messages;
+    forms::FakeServices fakes;
     DriverState state;
     QPointer<PlotWindow> window;
 
@@ -94,8 +93,8 @@ class PlotWindowTest : public QObject {
         if (!f.open(QIODevice::WriteOnly)) return nullptr;
         f.write(spectrum ? ringingSpectrum() : ringingCurrent());
         f.close();
-        window = spectrum ? PlotFrequencyFile(spectralPlotRequest(file), SpectralPlot, state, messages)
-                          : PlotTimeFile(transientPlotRequest(file), TransientPlot, state, messages);
+        window = spectrum ? PlotFrequencyFile(spectralPlotRequest(file), SpectralPlot, state, fakes.services())
+                          : PlotTimeFile(transientPlotRequest(file), TransientPlot, state, fakes.services());
         if (window && !QTest::qWaitForWindowExposed(window)) return nullptr;
         return window;
     }
@@ -114,7 +113,7 @@ private slots:
     void init() {
         QVERIFY(dir.isValid());
         state.resetForStart();
-        messages.calls.clear();
+        fakes = {};
     }
     void cleanup() { delete window; }
 
@@ -152,6 +151,58 @@ private slots:
         QCOMPARE(graph.graphTitle(), QString());
         QVERIFY(!graph.toolbarShown());
         QVERIFY(!window->readoutOn());
+    }
+
+    void shrinkingBringsTheWindowBackWhereItWas() {
+        QVERIFY(plot(false));
+        window->move(window->pos() + QPoint(150, 120));
+        QTRY_COMPARE(window->frameGeometry().topLeft(), QPoint(150, 120));
+        QVERIFY(maximize());
+        control<QPushButton>("Command1")->click();
+        QTRY_VERIFY(!window->isMaximized());
+        QTRY_COMPARE(window->size(), compactSize());
+        QCOMPARE(window->frameGeometry().topLeft(), QPoint(150, 120));
+    }
+
+    // However small the graph, its y axis shows at least its two ends, each
+    // label the value at its tick, in order, and no two labels on each other.
+    void yAxisIsLabelledAtBothEnds_data() {
+        QTest::addColumn<double>("amplitude");
+        QTest::addColumn<double>("offset");
+        QTest::newRow("symmetric 5 mA") << 0.0049 << 0.0;
+        QTest::newRow("one step wider than the axis") << 0.0039 << -0.0003;
+        QTest::newRow("ringing current") << 0.012 << -0.0015;
+        QTest::newRow("just above a step") << 0.0101 << 0.0101;
+        QTest::newRow("flat at zero") << 0.0 << 0.0;
+        QTest::newRow("negative only") << 3.0 << -10.0;
+        QTest::newRow("kilovolts") << 2.5e6 << 0.0;
+        QTest::newRow("microamperes") << 3e-6 << 1e-6;
+    }
+    void yAxisIsLabelledAtBothEnds() {
+        QFETCH(double, amplitude);
+        QFETCH(double, offset);
+        const QString file = dir.filePath(QStringLiteral("ring.tim"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ring(amplitude, offset));
+        f.close();
+        window = PlotTimeFile(transientPlotRequest(file), TransientPlot, state, fakes.services());
+        QVERIFY(window && QTest::qWaitForWindowExposed(window));
+        for (bool full : {false, true}) {
+            if (full) QVERIFY(maximize());
+            const PlotGraph& graph = window->graph();
+            const QVector<AxisLabel> labels = graph.axisLabels(Qt::Vertical);
+            QVERIFY2(labels.size() >= 2, qPrintable(labels.isEmpty() ? QString() : labels.front().text));
+            const double resolution = (graph.yRange().upper - graph.yRange().lower) * 1e-3;
+            QVERIFY(std::abs(forms::textToNumber(labels.front().text) - graph.yRange().lower) <= resolution);
+            QVERIFY(std::abs(forms::textToNumber(labels.back().text) - graph.yRange().upper) <= resolution);
+            QCOMPARE(labels.front().at.y(), graph.plotArea().bottom());
+            QCOMPARE(labels.back().at.y(), graph.plotArea().top());
+            for (qsizetype i = 1; i < labels.size(); ++i) {
+                QVERIFY2(forms::textToNumber(labels[i].text) > forms::textToNumber(labels[i - 1].text), qPrintable(labels[i].text));
+                QVERIFY2(labels[i - 1].at.y() - labels[i].at.y() >= 10, qPrintable(labels[i].text));
+            }
+        }
     }
 
     void spectrumWindowHasItsGridButNoReadout() {
@@ -238,11 +289,9 @@ private slots:
     }
 
     void printGoesThroughThePrinter() {
-        RecordingPrinter printer;
-        PlotPrinter* qt = replacePlotPrinter(&printer);
         QVERIFY(plot(true));
         control<QAction>("prt")->trigger();
-        replacePlotPrinter(qt);
+        const forms::RecordingPrinter& printer = fakes.printer;
         QCOMPARE(printer.owners, QList<QWidget*>{window.data()});
         QVERIFY(monochrome(printer.page));
         QCOMPARE(QColor(printer.page.pixel(4, 425)), QColor(Qt::black));  // the border

@@ -4,7 +4,9 @@
 
 #include "services.h"
 
+#include <QImage>
 #include <QList>
+#include <QPainter>
 #include <QString>
 
 #include <optional>
@@ -68,6 +70,51 @@ public:
     int ends = 0;
 };
 
+// Prints on a letter-sized landscape page of 1100 by 850 pixels, first filled
+// red so that what the page painter leaves unpainted shows.
+class RecordingPrinter : public Printer {
+public:
+    void printPage(QWidget* owner, const PagePainter& paint) override {
+        owners.append(owner);
+        page = QImage(1100, 850, QImage::Format_RGB32);
+        page.fill(Qt::red);
+        QPainter painter(&page);
+        paint(painter, QRectF(0, 0, 1100, 850));
+    }
+    QList<QWidget*> owners;
+    QImage page;
+};
+
+// A machine of the old platform: Windows 3.10 on DOS 6.22 in enhanced mode.
+class FakeSystemQueries : public SystemQueries {
+public:
+    SystemVersion version{QStringLiteral("Windows"), {3, 10}, {}};
+    std::optional<VersionNumber> dos = VersionNumber{6, 22};
+    unsigned flags = enhancedModeFlag | coprocessorFlag;
+    std::optional<QString> processorName;  // none: the mode from the flags
+    std::uint64_t bytes = 8000000;
+    std::optional<int> resources = 71;
+    std::optional<QString> user = QStringLiteral("Ada Lovelace");
+    std::optional<QString> company = QStringLiteral("Analytical Engines Ltd");
+    int caption = 20, menuBar = 19, sizeButton = 18;  // pixels
+
+    SystemVersion systemVersion() const override { return version; }
+    std::optional<VersionNumber> dosVersion() const override { return dos; }
+    unsigned winFlags() const override { return flags; }
+    std::optional<QString> processor() const override { return processorName; }
+    std::uint64_t freeSpace() const override { return bytes; }
+    std::optional<int> freeSystemResources() const override { return resources; }
+    std::optional<QString> registeredString(int number) const override {
+        return number == userNameString ? user : number == companyNameString ? company : std::nullopt;
+    }
+    int systemMetrics(int index) const override {
+        return index == captionHeightMetric      ? caption
+               : index == menuBarHeightMetric    ? menuBar
+               : index == sizeButtonHeightMetric ? sizeButton
+                                                 : 0;
+    }
+};
+
 // All fakes together, handing out a Services.
 struct FakeServices {
     RecordingMessageBoxes messages;
@@ -75,7 +122,9 @@ struct FakeServices {
     RecordingHelpViewer help;
     FakeEngineStarter engine;
     RecordingProgramControl program;
-    Services services() { return {messages, dialogs, help, engine, program}; }
+    RecordingPrinter printer;
+    FakeSystemQueries system;
+    Services services() { return {messages, dialogs, help, engine, program, printer, system}; }
 };
 
 }  // namespace duxel::forms

@@ -6,6 +6,8 @@
 #include "engine_starter.h"
 #include "help_viewer.h"
 #include "message_boxes.h"
+#include "printer.h"
+#include "system_queries.h"
 
 namespace duxel::forms {
 
@@ -28,6 +30,8 @@ struct Services {
     HelpViewer& help;
     EngineStarter& engine;
     ProgramControl& program;
+    Printer& printer;
+    const SystemQueries& system;
 };
 
 }  // namespace duxel::forms

@@ -33,11 +33,6 @@ QString accountName() {
     return fullName.isEmpty() ? QString::fromLocal8Bit(found->pw_name) : fullName;
 }
 
-const SystemQueries*& replacedQueries() {
-    static const SystemQueries* queries = nullptr;
-    return queries;
-}
-
 }  // namespace
 
 VersionNumber versionFromRelease(const QString& release) {
@@ -55,6 +50,16 @@ std::optional<std::uint64_t> availableBytesFromMeminfo(const QByteArray& meminfo
     return m.captured(1).toULongLong() * 1024;
 }
 
+QString releaseNumber(const QString& release) {
+    static const QRegularExpression pattern(QStringLiteral("^\\d+(?:\\.\\d+)*"));
+    return pattern.match(release).captured(0);
+}
+
+QString processorFromCpuinfo(const QByteArray& cpuinfo) {
+    static const QRegularExpression pattern(QStringLiteral("^model name\\s*:(.*)$"), QRegularExpression::MultilineOption);
+    return pattern.match(QString::fromLatin1(cpuinfo)).captured(1).simplified();
+}
+
 bool cpuinfoHasFpu(const QByteArray& cpuinfo) {
     // x86 lists "fpu" among its flags; arm64 lists "fp" among its features.
     static const QRegularExpression pattern(QStringLiteral("^(?:flags|Features)\\s*:.*\\b(?:fpu|fp)\\b"),
@@ -62,13 +67,25 @@ bool cpuinfoHasFpu(const QByteArray& cpuinfo) {
     return pattern.match(QString::fromLatin1(cpuinfo)).hasMatch();
 }
 
-VersionNumber HostSystemQueries::windowsVersion() const { return versionFromRelease(QSysInfo::kernelVersion()); }
+SystemVersion HostSystemQueries::systemVersion() const {
+    QString name = QSysInfo::kernelType();  // "linux"
+    if (!name.isEmpty()) name[0] = name[0].toUpper();
+    const QString release = QSysInfo::kernelVersion();
+    const QString number = releaseNumber(release);
+    return {name, versionFromRelease(release), number.isEmpty() ? release : number};
+}
 
 std::optional<VersionNumber> HostSystemQueries::dosVersion() const { return std::nullopt; }
 
-// Every program here runs in paged protected mode, which is what the enhanced mode was.
+// The mode bits are the old platform's: the processor is named instead.
 unsigned HostSystemQueries::winFlags() const {
-    return enhancedModeFlag | protectedModeFlag | (cpuinfoHasFpu(readProcFile("/proc/cpuinfo")) ? coprocessorFlag : 0u);
+    return cpuinfoHasFpu(readProcFile("/proc/cpuinfo")) ? coprocessorFlag : 0u;
+}
+
+std::optional<QString> HostSystemQueries::processor() const {
+    const QString architecture = QSysInfo::currentCpuArchitecture();  // "x86_64", "arm64"
+    const QString model = processorFromCpuinfo(readProcFile("/proc/cpuinfo"));
+    return model.isEmpty() ? architecture : model + QStringLiteral(" (") + architecture + u')';
 }
 
 std::uint64_t HostSystemQueries::freeSpace() const {
@@ -99,15 +116,6 @@ int HostSystemQueries::systemMetrics(int index) const {
     default:
         return 0;
     }
-}
-
-const SystemQueries& systemQueries() {
-    static const HostSystemQueries host;
-    return replacedQueries() ? *replacedQueries() : host;
-}
-
-const SystemQueries* replaceSystemQueries(const SystemQueries* queries) {
-    return std::exchange(replacedQueries(), queries);
 }
 
 }  // namespace duxel::forms

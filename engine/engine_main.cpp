@@ -2,6 +2,8 @@
 
 #include "engine_state.h"
 #include "extended.h"
+#include "console.h"
+#include "number_editing.h"
 #include "records.h"
 #include "responses.h"
 #include "run_errors.h"

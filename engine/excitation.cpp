@@ -3,6 +3,8 @@
 #include <bit>
 
 #include "fft.h"
+#include "console.h"
+#include "number_editing.h"
 #include "records.h"
 #include "run_errors.h"
 

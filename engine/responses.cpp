@@ -3,6 +3,8 @@
 #include "excitation.h"
 #include "extended.h"
 #include "fft.h"
+#include "console.h"
+#include "number_editing.h"
 #include "records.h"
 #include "run_errors.h"
 #include "sections.h"

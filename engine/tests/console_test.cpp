@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "console.h"
 #include "records.h"
 #include "run_errors.h"
 #include "scratch_dir.h"

@@ -2,7 +2,10 @@
 #include "console.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <unistd.h>
 
@@ -20,15 +23,46 @@ constinit Console standard_console(STDOUT_FILENO, nullptr);
 // Before an error report, the report starts on a line of its own.
 void end_console_line() noexcept { engine_console().end_line(); }
 
+// A command given at a pause runs with SIGPIPE as a shell expects it.
+void run_command(const std::string& command) {
+    const auto engine_disposition = std::signal(SIGPIPE, SIG_DFL);
+    std::system(command.c_str());  // /bin/sh -c command, waited for
+    std::signal(SIGPIPE, engine_disposition);
+}
+
 }  // namespace
 
+void prepare_standard_streams() noexcept {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free descriptor is fd itself: those below it are open by now.
+        int null = ::open("/dev/null", O_RDWR);
+        // Without /dev/null (a bare chroot) the root directory holds the place:
+        // reads and writes on it fail, which the console takes as no console.
+        if (null < 0) null = ::open("/", O_RDONLY | O_DIRECTORY);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+// Async-signal-safe: write(2) and poll(2) only.
 void Console::put(std::string_view text) noexcept {
     const char* p = text.data();
     std::size_t n = text.size();
-    while (n > 0) {
+    while (n > 0 && !gone_) {
         const ssize_t done = ::write(out_, p, n);
         if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return;
+        if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {  // a non-blocking pipe that is full
+            pollfd ready{out_, POLLOUT, 0};
+            if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+        }
+        if (done <= 0) {
+            gone_ = true;
+            return;
+        }
         p += done;
         n -= static_cast<std::size_t>(done);
     }
@@ -59,7 +93,7 @@ void Console::pause(std::string_view text) {
         if (reply.size() < reply_length) reply.push_back(static_cast<char>(c));
     if (!reply.empty() && reply.back() == '\r') reply.pop_back();  // a reply from a CR LF file
     while (!reply.empty() && (reply.back() == ' ' || reply.back() == '\t')) reply.pop_back();
-    if (reply.size() >= 2) std::system(reply.c_str());  // /bin/sh -c reply, waited for
+    if (reply.size() >= 2) run_command(reply);
 }
 
 Console& engine_console() { return standard_console; }

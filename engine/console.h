@@ -7,10 +7,18 @@
 
 namespace duxel {
 
+// Made ready before the run opens anything: each of descriptors 0, 1 and 2
+// that is closed gets /dev/null, so that no file of the run takes its place
+// (console records and error reports would land in it), and SIGPIPE is
+// ignored, so that a console whose reader has gone ends nothing.
+void prepare_standard_streams() noexcept;
+
 // A console: records shown on `out` (a file descriptor), replies read from
 // `in`. Every line end it writes is CR LF, the line end of the pause and stop
-// texts, so all console lines end alike. The engine's console is
-// engine_console(); tests make their own.
+// texts, so all console lines end alike. A write that fails (the reader of a
+// pipe gone, a closed terminal) leaves it without output for the rest of the
+// run; the run goes on. The engine's console is engine_console(); tests make
+// their own.
 class Console {
 public:
     // `in` may be nullptr for standard input (so the engine's console needs no
@@ -30,6 +38,7 @@ private:
     int out_;
     std::FILE* in_;
     bool line_end_held_ = false;
+    bool gone_ = false;  // a write failed: nothing more is shown
 };
 
 // Standard output and standard input.

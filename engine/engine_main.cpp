@@ -86,6 +86,7 @@ void set_constants() {
 }
 
 void engine_main() {
+    prepare_standard_streams();
     install_floating_point_traps();
     set_constants();
 

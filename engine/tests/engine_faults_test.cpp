@@ -1,0 +1,136 @@
+// The duxel program as a process under faults of its surroundings: closed
+// standard descriptors, a console whose reader has gone, links planted under
+// its result names, input files that are no regular files, and waveforms
+// whose times leave the single-precision range.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::array<const char*, 7> result_names = {"EINC.FRQ",    "curload.FRQ", "voload.FRQ", "cuduxel.FRQ",
+                                                  "CURLOAD.TIM", "VOLOAD.TIM",  "CUDUXEL.TIM"};
+
+// Twelve samples, not a power of two: the run pauses once, then goes on with eight.
+std::string twelve_samples() {
+    std::string text = "Twelve samples 12 1.1E-08\n";
+    for (int i = 0; i < 12; ++i) text += " " + std::to_string(i) + "E-09 " + std::to_string(1.0 / (1 + i)) + "\n";
+    return text;
+}
+
+// Puts `path` on descriptor `fd` in the child.
+void redirect(int fd, const char* path, int flags) {
+    const int opened = ::open(path, flags, 0644);
+    ::dup2(opened, fd);
+    ::close(opened);
+}
+
+// The engine runs in run/ of the scratch directory, its standard streams set up
+// by `streams` in the child; out.txt and err.txt beside run/ by default.
+class engine_faults : public duxel::testing::ScratchDir {
+protected:
+    using Streams = std::function<void()>;
+
+    static void usual_streams() {
+        redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
+        redirect(STDOUT_FILENO, "../out.txt", O_WRONLY | O_CREAT | O_TRUNC);
+        redirect(STDERR_FILENO, "../err.txt", O_WRONLY | O_CREAT | O_TRUNC);
+    }
+
+    // A fresh run/ with the two input files; the fixture names of data/, or texts.
+    static void inputs(const std::string& case_file, const std::string& waveform) {
+        fs::remove_all("run");
+        fs::create_directory("run");
+        fs::copy_file(fs::path(DUXEL_TEST_DATA) / case_file, "run/duxel.dat");
+        if (waveform.find('\n') == std::string::npos) fs::copy_file(fs::path(DUXEL_TEST_DATA) / waveform, "run/einc.tim");
+        else put("run/einc.tim", waveform);
+    }
+
+    // The exit status, or -1 when the engine did not exit (a signal ended it).
+    static int run(const Streams& streams = usual_streams) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::chdir("run") != 0) ::_exit(126);
+            std::signal(SIGPIPE, SIG_DFL);  // as a shell starts it
+            streams();
+            ::execl(DUXEL_EXE, DUXEL_EXE, static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // The result files of the last run, "name: contents" each, absent ones named so.
+    static std::string results() {
+        std::string all;
+        for (const char* name : result_names)
+            all += std::string(name) + ": " + (fs::exists(fs::path("run") / name) ? get("run/" + std::string(name)) : "<none>") + "\n";
+        return all;
+    }
+
+    // The results of a run with the usual streams on the same inputs.
+    static std::string reference(const std::string& case_file, const std::string& waveform) {
+        inputs(case_file, waveform);
+        EXPECT_GE(run(), 0);
+        const std::string files = results();
+        inputs(case_file, waveform);
+        return files;
+    }
+};
+
+// ---- standard descriptors ----
+
+TEST_F(engine_faults, closed_standard_descriptors_get_no_result_file) {
+    struct Case {
+        int closed;
+        const char* case_file;
+        std::string waveform;
+        int status;
+    };
+    const Case cases[] = {
+        {STDOUT_FILENO, "default.dat", "einc_8.tim", 0},         // the console record would open the first file
+        {STDERR_FILENO, "below_radius.dat", "einc_8.tim", 2},    // the error report
+        {STDIN_FILENO, "default.dat", twelve_samples(), 0},      // the pause reads end of input: a blank line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.closed);
+        const std::string expected = reference(c.case_file, c.waveform);
+        const int status = run([&c] {
+            usual_streams();
+            ::close(c.closed);
+        });
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(results(), expected);
+    }
+}
+
+TEST_F(engine_faults, a_console_whose_reader_has_gone_ends_nothing) {
+    // Console records before and after a pause, and the pause's prompt.
+    const std::string expected = reference("default.dat", twelve_samples());
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    const int status = run([&ends] {
+        redirect(STDIN_FILENO, "/dev/null", O_RDONLY);
+        ::dup2(ends[1], STDOUT_FILENO);
+        ::dup2(ends[1], STDERR_FILENO);
+    });
+    ::close(ends[1]);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(results(), expected);
+}
+
+}  // namespace

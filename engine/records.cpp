@@ -33,15 +33,42 @@ bool write_all(int fd, const char* text, std::size_t n) noexcept {
 
 std::string why_not(std::string_view what) { return std::string(what) + ": " + std::strerror(errno); }
 
+// What stands under a name that is no regular file.
+const char* kind_of(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "something else";
+}
+
+// The descriptor of the file `name` denotes; anything but a regular file ends
+// the run with a report that says what stands there.
+int open_for_reading(const std::string& name) {
+    std::filesystem::path path = platform::find_existing(name);
+    if (path.empty()) path = platform::find_entry(name);
+    if (path.empty()) end_of_file_error(name, 0, "the file does not exist");
+    // Non-blocking: a FIFO must be refused, not waited on until a writer comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0 && errno == ENOENT) end_of_file_error(name, 0, "the file does not exist (its name is a link to nothing)");
+    if (fd < 0) run_error(why_not("cannot open file \"" + name + "\""));
+    struct stat st;
+    if (::fstat(fd, &st) != 0) run_error(why_not("cannot read file \"" + name + "\""));
+    if (!S_ISREG(st.st_mode))
+        run_error("cannot read file \"" + name + "\": it is " + kind_of(st.st_mode) + ", not a regular file");
+    return fd;
+}
+
 }  // namespace
 
 // ---- record files ----
 
 RecordFile::RecordFile(std::string_view name) : name_(name), buffer_(new char[buffer_size]) {
-    const std::filesystem::path path = platform::path_for_writing(name);
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A new file in place of whatever stands under the name: a link planted
+    // there is removed, never written through.
+    fd_ = platform::create_replacing(name);
     if (fd_ < 0) run_error(why_not("cannot create file \"" + name_ + "\""));
-    platform::remove_other_spellings(name, path);
     at_error_exit(RecordFile::flush_all);  // the files keep what was written
     next_ = open_files;
     if (next_) next_->prev_ = this;
@@ -88,10 +115,7 @@ void RecordFile::flush_all() noexcept {
 // ---- record reader ----
 
 RecordReader::RecordReader(std::string_view name) : name_(name), scanner_({}) {
-    const std::filesystem::path path = platform::find_existing(name);
-    if (path.empty()) end_of_file_error(name_, 0, "the file does not exist");
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) run_error(why_not("cannot open file \"" + name_ + "\""));
+    const int fd = open_for_reading(name_);
     // Read straight into the text, sized from the file's length (one extra byte
     // to see the end); a file that grows meanwhile is read to its end all the same.
     struct stat st;

@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "file_names.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -73,11 +74,14 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    // The result files of the last run, "name: contents" each, absent ones named so.
+    // The result files of the last run under any spelling, "name: contents"
+    // each, absent ones named so.
     static std::string results() {
         std::string all;
-        for (const char* name : result_names)
-            all += std::string(name) + ": " + (fs::exists(fs::path("run") / name) ? get("run/" + std::string(name)) : "<none>") + "\n";
+        for (const char* name : result_names) {
+            const fs::path found = duxel::platform::find_existing(std::string("run/") + name);
+            all += std::string(name) + ": " + (found.empty() ? "<none>" : get(found.string())) + "\n";
+        }
         return all;
     }
 
@@ -131,6 +135,68 @@ TEST_F(engine_faults, a_console_whose_reader_has_gone_ends_nothing) {
     ::close(ends[1]);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(results(), expected);
+}
+
+// ---- links under the result names ----
+
+TEST_F(engine_faults, result_names_are_replaced_never_written_through_a_link) {
+    struct Case {
+        const char* what;
+        void (*plant)();  // in run/; ../elsewhere.txt stands for any file outside
+    };
+    const Case cases[] = {
+        {"a link to a file", [] { fs::create_symlink("../elsewhere.txt", "run/CURLOAD.TIM"); }},
+        {"a dangling link", [] { fs::create_symlink("../made.txt", "run/EINC.FRQ"); }},
+        {"a link in another letter case", [] { fs::create_symlink("../elsewhere.txt", "run/curload.frq"); }},
+        {"a hard link", [] { fs::create_hard_link("elsewhere.txt", "run/VOLOAD.TIM"); }},
+    };
+    const std::string expected = reference("default.dat", "einc_8.tim");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        inputs("default.dat", "einc_8.tim");
+        put("elsewhere.txt", "not the engine's\n");
+        c.plant();
+        EXPECT_EQ(run(), 0);
+        EXPECT_EQ(get("elsewhere.txt"), "not the engine's\n");
+        EXPECT_FALSE(fs::exists("made.txt"));
+        EXPECT_EQ(results(), expected);
+        for (const auto& e : fs::directory_iterator("run")) {
+            EXPECT_EQ(e.symlink_status().type(), fs::file_type::regular) << e.path();
+            EXPECT_EQ(e.hard_link_count(), 1u) << e.path();
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator("run"), fs::directory_iterator{}), 9);
+    }
+}
+
+// ---- input files that are no regular files ----
+
+TEST_F(engine_faults, an_input_that_is_no_regular_file_is_reported_as_what_it_is) {
+    struct Case {
+        const char* name;
+        void (*plant)(const char*);  // puts something that is no file under run/<name>
+        const char* report;
+    };
+    const Case cases[] = {
+        {"einc.tim", [](const char* p) { fs::create_directory(p); },
+         "duxel: run-time error: cannot read file \"einc.tim\": it is a directory, not a regular file\n"},
+        {"einc.tim", [](const char* p) { ::mkfifo(p, 0644); },
+         "duxel: run-time error: cannot read file \"einc.tim\": it is a FIFO (named pipe), not a regular file\n"},
+        {"einc.tim", [](const char* p) { fs::create_symlink("/dev/zero", p); },
+         "duxel: run-time error: cannot read file \"einc.tim\": it is a character device, not a regular file\n"},
+        {"einc.tim", [](const char* p) { fs::create_symlink("gone.tim", p); },
+         "duxel: end of file in \"einc.tim\": the file does not exist (its name is a link to nothing)\n"},
+        {"duxel.dat", [](const char* p) { fs::create_directory(p); },
+         "duxel: run-time error: cannot read file \"DUXEL.DAT\": it is a directory, not a regular file\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        inputs("default.dat", "einc_8.tim");
+        const std::string path = std::string("run/") + c.name;
+        fs::remove(path);
+        c.plant(path.c_str());
+        EXPECT_EQ(run(), 2);
+        EXPECT_EQ(get("err.txt"), c.report);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,8 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 #include "file_names.h"
 #include "scratch_dir.h"
@@ -194,6 +197,83 @@ TEST_F(engine_faults, an_input_that_is_no_regular_file_is_reported_as_what_it_is
         const std::string path = std::string("run/") + c.name;
         fs::remove(path);
         c.plant(path.c_str());
+        EXPECT_EQ(run(), 2);
+        EXPECT_EQ(get("err.txt"), c.report);
+    }
+}
+
+// ---- reports that name the cause ----
+
+// A waveform file of (time, value) pairs, "t v" one a line.
+std::string waveform(const std::vector<std::pair<std::string, std::string>>& samples) {
+    std::string text = "Waveform " + std::to_string(samples.size()) + " " + samples.back().first + "\n";
+    for (const auto& [t, v] : samples) text += " " + t + " " + v + "\n";
+    return text;
+}
+
+// `n` samples of value `v` at times 0, ..., 0 and then `t`.
+std::string late_last_sample(int n, const std::string& t, const std::string& v) {
+    std::vector<std::pair<std::string, std::string>> samples(std::size_t(n - 1), {"0", v});
+    samples.push_back({t, v});
+    return waveform(samples);
+}
+
+// `n` samples of value 1, equally spaced from 0 to `last` (s).
+std::string uniform(int n, double last) {
+    std::vector<std::pair<std::string, std::string>> samples;
+    for (int i = 0; i < n; ++i) {
+        char t[32];
+        std::snprintf(t, sizeof t, "%.9g", last * i / (n - 1));
+        samples.push_back({t, "1"});
+    }
+    return waveform(samples);
+}
+
+TEST_F(engine_faults, reports_name_the_cause_of_a_trap) {
+    const std::string geometry = "duxel: the case data cannot be computed (check the line height, radius, angles and earth values)\n";
+    const std::string large_df =
+        "duxel: the frequency step DF = 1/T is too large for single precision (check the last time T in \"einc.tim\")\n";
+    struct Case {
+        const char* what;
+        const char* case_file;
+        std::string waveform;
+        std::string report;
+    };
+    const Case cases[] = {
+        {"frequencies beyond the single range", "default.dat", uniform(2048, 1e-38),
+         "duxel: run-time error: floating-point overflow while forming the frequencies of \"EINC.FRQ\" from the "
+         "frequency step DF\n" + large_df},
+        {"wavelengths below the wire radius", "default.dat", uniform(8, 1e-38),
+         "duxel: run-time error: floating-point overflow while carrying the Thevenin pair along the line, "
+         "computing the response at frequency 1 of 4\n"
+         "duxel: the frequency step DF = 1/T is too large: at this frequency the wavelength is below the wire radius "
+         "(check the times in \"einc.tim\")\n"},
+        {"DF beyond the single range", "default.dat", uniform(2, 1e-39),
+         "duxel: run-time error: floating-point overflow while forming the frequency step DF = 1/T from the last "
+         "time of \"einc.tim\"\n" + large_df},
+        {"DT beyond the single range", "default.dat", waveform({{"-3E38", "1"}, {"3E38", "1"}}),
+         "duxel: run-time error: floating-point overflow while forming the time step DT from the last two times "
+         "of \"einc.tim\"\n"
+         "duxel: the time step DT is too large for single precision (check the times in \"einc.tim\")\n"},
+        {"a wave number below the single range", "default.dat", late_last_sample(8, "1E35", "1E-3"),
+         "duxel: run-time error: invalid floating-point operation while carrying the Thevenin pair up a duxel, "
+         "computing the response at frequency 1 of 4\n"
+         "duxel: the frequency step DF = 1/T is too small for single precision: at this frequency the wave number "
+         "underflows (check the last time T in \"einc.tim\")\n"},
+        {"values too large to transform", "default.dat", late_last_sample(4, "3E-09", "3E38"),
+         "duxel: run-time error: floating-point overflow while transforming the excitation waveform\n"
+         "duxel: the excitation waveform cannot be transformed in single precision (check the values and times in "
+         "\"einc.tim\")\n"},
+        {"the line below its radius", "below_radius.dat", "einc_8.tim",
+         "duxel: run-time error: invalid floating-point operation while computing the line's characteristic "
+         "impedance and propagation constant, computing the response at frequency 1 of 4\n" + geometry},
+        {"the line below its radius, at wavelengths below it", "below_radius.dat", uniform(8, 1e-38),
+         "duxel: run-time error: invalid floating-point operation while computing the line's characteristic "
+         "impedance and propagation constant, computing the response at frequency 1 of 4\n" + geometry},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        inputs(c.case_file, c.waveform);
         EXPECT_EQ(run(), 2);
         EXPECT_EQ(get("err.txt"), c.report);
     }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <random>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -148,7 +149,11 @@ int create_temporary_beside(std::string_view name, fs::path& temp) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = temporary_name(target);
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (fd < 0 && errno == EEXIST) continue;
+        // A file replaced keeps its permissions; what a link points to is not ours.
+        struct stat old;
+        if (fd >= 0 && ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
+        return fd;
     }
     return -1;
 }

@@ -49,8 +49,9 @@ void remove_other_spellings(std::string_view name, const std::filesystem::path& 
 int create_replacing(std::string_view name);
 
 // Creates a file of a fresh name beside the file `name` denotes, exclusively
-// (never through a link). Returns the descriptor (write-only, close-on-exec)
-// and sets `temp`, or -1 with errno.
+// (never through a link), with the permissions of the regular file it is to
+// replace, if any. Returns the descriptor (write-only, close-on-exec) and sets
+// `temp`, or -1 with errno.
 int create_temporary_beside(std::string_view name, std::filesystem::path& temp);
 
 // Renames `temp` onto what `name` denotes, then removes the other spellings.

@@ -176,6 +176,14 @@ TEST_F(FileNames, a_directory_under_a_fixed_name_fails_the_write) {
     EXPECT_EQ(errno, EISDIR);
 }
 
+TEST_F(FileNames, a_file_renamed_over_keeps_its_permissions) {
+    write("CURLOAD.TIM", "old");
+    fs::permissions("CURLOAD.TIM", fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(write_by_rename("result"));
+    EXPECT_EQ(fs::status("CURLOAD.TIM").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(read("CURLOAD.TIM"), "result");
+}
+
 TEST_F(FileNames, find_entry_tells_what_stands_where_no_file_is) {
     fs::create_directory("einc.tim");
     fs::create_symlink("nowhere", "DUXEL.DAT");

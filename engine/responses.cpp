@@ -98,7 +98,7 @@ void compute_responses(complex* excitation, int& n, complex* load_current, compl
                               real(line.height) * std::sin(real(angles.psi));
 
     const float zero = 0.0f, top = line.height, zo = observation.zo, end = line.length;
-    // Above this frequency the wavelength c0/f is below the wire radius (a in cm).
+    // The wire radius in metres (a is in cm), for the wavelength test of frequency_suspect.
     const long double radius = std::fabs(real(line.radius)) / 100;
     frequency_activity activity(nh);
     for (int i = 1; i <= nh; ++i) {

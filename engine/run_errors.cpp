@@ -83,8 +83,7 @@ const char* advice(suspect cause, int code) noexcept {
         return "the frequency step DF = 1/T is too small for single precision: at this frequency "
                "the wave number underflows (check the last time T in \"einc.tim\")";
     case suspect::waveform:
-        return "the excitation waveform cannot be transformed in single precision "
-               "(check the values and times in \"einc.tim\")";
+        return "the transform leaves the single-precision range (check the values and times in \"einc.tim\")";
     case suspect::case_data: break;
     }
     return "the case data cannot be computed (check the line height, radius, angles and earth values)";

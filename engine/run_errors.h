@@ -37,7 +37,7 @@ enum class suspect : unsigned char {
     high_frequency,  // a frequency whose wavelength is below the wire radius:
                      // an overflow there is the frequency step's, any other trap the case data's
     low_frequency,   // a frequency whose wave number w/c0 is below the single range
-    waveform,        // the transforms: the waveform's values and times
+    waveform,        // the transforms, forward and back: the waveform's values and times
 };
 
 // Names what the engine is doing, for the floating-point report

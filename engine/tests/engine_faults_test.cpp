@@ -262,8 +262,7 @@ TEST_F(engine_faults, reports_name_the_cause_of_a_trap) {
          "underflows (check the last time T in \"einc.tim\")\n"},
         {"values too large to transform", "default.dat", late_last_sample(4, "3E-09", "3E38"),
          "duxel: run-time error: floating-point overflow while transforming the excitation waveform\n"
-         "duxel: the excitation waveform cannot be transformed in single precision (check the values and times in "
-         "\"einc.tim\")\n"},
+         "duxel: the transform leaves the single-precision range (check the values and times in \"einc.tim\")\n"},
         {"the line below its radius", "below_radius.dat", "einc_8.tim",
          "duxel: run-time error: invalid floating-point operation while computing the line's characteristic "
          "impedance and propagation constant, computing the response at frequency 1 of 4\n" + geometry},

@@ -4,6 +4,7 @@
 
 #include "failure.h"
 #include "file_channel.h"
+#include "file_names.h"
 #include "mainmenu.h"
 #include "number_text.h"
 
@@ -32,7 +33,10 @@ bool isSeparator(QChar c) {
 // read's event processing finds the channel busy and must not close our file.
 class OpenedFile {
 public:
-    OpenedFile(const QString& name, forms::FileChannel::Mode mode) { forms::fileChannel().open(name, mode); }
+    OpenedFile(const QString& name, forms::FileChannel::Mode mode,
+               forms::FileChannel::Links links = forms::FileChannel::Links::WriteThrough) {
+        forms::fileChannel().open(name, mode, links);
+    }
     ~OpenedFile() {
         if (m_open) forms::fileChannel().abandon();
     }
@@ -110,7 +114,12 @@ void Mainmenu::SaveCaseFile(const QString& name) {
                                  QStringLiteral("Data File Error..."));
         return;
     }
-    OpenedFile file(name, forms::FileChannel::Output);
+    // Every run writes the start-up case data file by its bare name: the
+    // program's own file, so a link under that name is replaced. A name from
+    // the save dialog is the user's choice and is written through a link.
+    const bool startupFile = platform::same_file_name(name.toStdString(), startupFileName.toStdString());
+    OpenedFile file(name, forms::FileChannel::Output,
+                    startupFile ? forms::FileChannel::Links::Replace : forms::FileChannel::Links::WriteThrough);
     forms::fileChannel().printLine({m_state.caseTitle});
     for (int i = 0; i < caseParameterCount; ++i)
         forms::fileChannel().printLine({parameterLine(CaseParameter(i), m_state.caseParameters[i])});

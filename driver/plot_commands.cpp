@@ -82,6 +82,8 @@ std::optional<CurveReading> readCurve(const QString& path, int limit, int fields
             const auto numbers = recordNumbers(line);
             if (!numbers || numbers->size() != fields) return std::nullopt;
             const std::optional<PlotPoint> point = toPoint(*numbers);
+            // A time of 1E30 s is 1E39 ns: beyond single precision, like a value that is.
+            if (point && !(std::isfinite(point->x) && std::isfinite(point->y))) return std::nullopt;
             if (point) reading.points.append(*point);
             if (channel.atEnd()) break;
             if (point && reading.points.size() == limit) {

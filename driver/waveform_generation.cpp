@@ -1,13 +1,12 @@
 #include "waveform_generation.h"
 
-#include "file_names.h"
 #include "number_text.h"
+#include "replacing_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -136,7 +135,7 @@ bool deriveShape(WaveformSampling& s, const std::array<QString, 4>& boxes, QStri
     return false;
 }
 
-QString fileProblem(const QSaveFile& file)
+QString fileProblem(const forms::ReplacingFile& file)
 {
     return QStringLiteral("The excitation waveform file %1 cannot be written: %2")
         .arg(QLatin1String(fileName), file.errorString());
@@ -197,10 +196,10 @@ WaveformWriteResult WriteExcitationWaveform(const WaveformDefinition& definition
     if (!sampling) return result;
 
     const QString name = directory.isEmpty() ? QString::fromLatin1(fileName) : QDir(directory).filePath(fileName);
-    const std::filesystem::path path = platform::path_for_writing(name.toStdString());
-    // The samples go to a temporary file that replaces the old one only when complete.
-    QSaveFile file(QString::fromStdString(path.string()));
-    if (!file.open(QIODevice::WriteOnly)) {
+    // The samples go to a temporary file that replaces the old one only when
+    // complete; a link under the name is replaced, never written through.
+    forms::ReplacingFile file(name);
+    if (!file.open()) {
         result.problem = fileProblem(file);
         return result;
     }
@@ -221,7 +220,6 @@ WaveformWriteResult WriteExcitationWaveform(const WaveformDefinition& definition
         result.problem = fileProblem(file);
         return result;
     }
-    platform::remove_other_spellings(name.toStdString(), path);
     result.written = true;
     return result;
 }

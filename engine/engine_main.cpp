@@ -2,6 +2,8 @@
 
 #include "engine_state.h"
 #include "extended.h"
+#include "console.h"
+#include "number_editing.h"
 #include "records.h"
 #include "responses.h"
 #include "run_errors.h"
@@ -49,11 +51,13 @@ constexpr std::size_t field = 16;
 // The time column of the sample lines, the same in all three files, edited
 // once: n fields of 16 characters, back to back.
 std::string time_column(int n, float dt) {
+    set_activity("forming the sample times (i-1)*DT of the time response files", suspect::time_step);
     std::string times(static_cast<std::size_t>(n) * field, ' ');
     for (int i = 1; i <= n; ++i) {  // not a running sum
         char* out = times.data() + static_cast<std::size_t>(i - 1) * field;
         put_free_form_field(out + 1, to_single(real(i - 1) * dt), field - 1);
     }
+    set_activity(nullptr);
     return times;
 }
 
@@ -84,6 +88,7 @@ void set_constants() {
 }
 
 void engine_main() {
+    prepare_standard_streams();
     install_floating_point_traps();
     set_constants();
 

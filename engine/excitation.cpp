@@ -3,6 +3,8 @@
 #include <bit>
 
 #include "fft.h"
+#include "console.h"
+#include "number_editing.h"
 #include "records.h"
 #include "run_errors.h"
 
@@ -48,6 +50,7 @@ int sample_exponent(int count) {
 }
 
 void write_excitation_spectrum(const complex* e, int nh, float df) {
+    set_activity("forming the frequencies of \"EINC.FRQ\" from the frequency step DF", suspect::frequency_step);
     RecordFile out("EINC.FRQ");
     out.write(free_form_record("Spectrum of excitation field"));
     char line[3 * 13];  // three E13.5 fields
@@ -67,14 +70,15 @@ void define_driving_spectrum(complex* excitation, int& n, float& df, float& dt) 
     if (s.t2 == 0)
         run_error("the last time in the excitation waveform file \"einc.tim\" is zero; "
                   "the frequency step 1/T cannot be formed");
-    set_activity("forming the time and frequency steps from \"einc.tim\"");
+    set_activity("forming the time step DT from the last two times of \"einc.tim\"", suspect::time_step);
     dt = s.t2 - s.t1;
+    set_activity("forming the frequency step DF = 1/T from the last time of \"einc.tim\"", suspect::frequency_step);
     df = 1.0f / s.t2;
     console_record(" DEFINING DRIVING SPECTRUM ...");
-    set_activity("transforming the excitation waveform");
+    set_activity("transforming the excitation waveform", suspect::waveform);
     fft(excitation, dt, df, n, +1);
-    set_activity(nullptr);
     write_excitation_spectrum(excitation, n / 2, df);
+    set_activity(nullptr);
 }
 
 }  // namespace duxel

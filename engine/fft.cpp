@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "console.h"
 #include "records.h"
 
 #if defined(__x86_64__)

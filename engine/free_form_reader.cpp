@@ -150,8 +150,10 @@ void RecordScanner::skip_blanks_and_line_ends() {
 read_outcome RecordScanner::end_of_file() const {
     read_outcome out;
     out.status = read_status::end_of_file;
-    // The line counter stands on the line after the last LF.
-    out.line = text_.empty() ? 0 : (text_.back() == '\n' ? line_ - 1 : line_);
+    // The line counter stands on the line after the last line end: an LF, or
+    // a CR at the very end (a file of CR-only line ends is one line).
+    const bool ends_a_line = !text_.empty() && (text_.back() == '\n' || text_.back() == '\r');
+    out.line = text_.empty() ? 0 : (ends_a_line ? line_ - 1 : line_);
     return out;
 }
 

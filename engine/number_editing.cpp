@@ -1,6 +1,7 @@
 // Number editing of the engine: every field starts from the decimal digits of
 // the value, rounded half up on the digit after the last one kept.
-#include "records.h"
+#include "number_editing.h"
+
 #include "run_errors.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace duxel {
 namespace {
@@ -252,30 +254,6 @@ std::string fixed_4_2(float x) {
         static_cast<std::size_t>(put_fixed_point(text, round_to(value, value.exp10 + 2), 2, false) - text);
     if (length > 4) return "****";
     return std::string(4 - length, ' ').append(text, length);
-}
-
-std::string text_field(std::string_view text, std::size_t width) {
-    std::string field(text.substr(0, width));
-    field.resize(width, ' ');
-    return field;
-}
-
-std::string free_form_record(std::string_view text) {
-    std::string record = " ";
-    return record.append(text);
-}
-
-std::string free_form_record(std::span<const float> values) {
-    std::string record(1 + 16 * values.size(), ' ');
-    char* out = record.data() + 1;
-    for (std::size_t i = 0; i < values.size(); ++i) out = put_free_form_field(out, values[i], i == 0 ? 15 : 16);
-    record.resize(static_cast<std::size_t>(out - record.data()));
-    return record;
-}
-
-std::string free_form_record(float a, float b) {
-    const float values[] = {a, b};
-    return free_form_record(values);
 }
 
 }  // namespace duxel

@@ -1,9 +1,8 @@
-// Record files, the reader's file wrapper and the console.
+// Records, record files and the reader's file wrapper.
 #include "records.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,10 +16,8 @@ namespace {
 
 constexpr std::size_t buffer_size = 1 << 16;  // a 16,384-line file in about ten writes
 constexpr std::string_view line_end = "\r\n";
-constexpr std::size_t reply_length = 128;     // characters of a pause reply that count
 
 RecordFile* open_files = nullptr;  // the open RecordFiles, a doubly linked list
-constinit Console standard_console(STDOUT_FILENO, nullptr);
 
 // Async-signal-safe: write(2) only. False when the text did not all go out.
 bool write_all(int fd, const char* text, std::size_t n) noexcept {
@@ -34,25 +31,45 @@ bool write_all(int fd, const char* text, std::size_t n) noexcept {
     return true;
 }
 
-// Before an error report: the files keep what was written, and the report
-// starts on a line of its own.
-void before_error_exit() noexcept {
-    RecordFile::flush_all();
-    engine_console().end_line();
+std::string why_not(std::string_view what) { return std::string(what) + ": " + std::strerror(errno); }
+
+// What stands under a name that is no regular file.
+const char* kind_of(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "something else";
 }
 
-std::string why_not(std::string_view what) { return std::string(what) + ": " + std::strerror(errno); }
+// The descriptor of the file `name` denotes; anything but a regular file ends
+// the run with a report that says what stands there.
+int open_for_reading(const std::string& name) {
+    std::filesystem::path path = platform::find_existing(name);
+    if (path.empty()) path = platform::find_entry(name);
+    if (path.empty()) end_of_file_error(name, 0, "the file does not exist");
+    // Non-blocking: a FIFO must be refused, not waited on until a writer comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0 && errno == ENOENT) end_of_file_error(name, 0, "the file does not exist (its name is a link to nothing)");
+    if (fd < 0) run_error(why_not("cannot open file \"" + name + "\""));
+    struct stat st;
+    if (::fstat(fd, &st) != 0) run_error(why_not("cannot read file \"" + name + "\""));
+    if (!S_ISREG(st.st_mode))
+        run_error("cannot read file \"" + name + "\": it is " + kind_of(st.st_mode) + ", not a regular file");
+    return fd;
+}
 
 }  // namespace
 
 // ---- record files ----
 
 RecordFile::RecordFile(std::string_view name) : name_(name), buffer_(new char[buffer_size]) {
-    const std::filesystem::path path = platform::path_for_writing(name);
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A new file in place of whatever stands under the name: a link planted
+    // there is removed, never written through.
+    fd_ = platform::create_replacing(name);
     if (fd_ < 0) run_error(why_not("cannot create file \"" + name_ + "\""));
-    platform::remove_other_spellings(name, path);
-    at_error_exit(before_error_exit);
+    at_error_exit(RecordFile::flush_all);  // the files keep what was written
     next_ = open_files;
     if (next_) next_->prev_ = this;
     open_files = this;
@@ -98,10 +115,7 @@ void RecordFile::flush_all() noexcept {
 // ---- record reader ----
 
 RecordReader::RecordReader(std::string_view name) : name_(name), scanner_({}) {
-    const std::filesystem::path path = platform::find_existing(name);
-    if (path.empty()) end_of_file_error(name_, 0, "the file does not exist");
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) run_error(why_not("cannot open file \"" + name_ + "\""));
+    const int fd = open_for_reading(name_);
     // Read straight into the text, sized from the file's length (one extra byte
     // to see the end); a file that grows meanwhile is read to its end all the same.
     struct stat st;
@@ -145,52 +159,30 @@ float RecordReader::read_real() {
     return value;
 }
 
-// ---- console ----
+// ---- records ----
 
-void Console::put(std::string_view text) noexcept { write_all(out_, text.data(), text.size()); }
-
-void Console::end_line() noexcept {
-    if (!line_end_held_) return;
-    line_end_held_ = false;
-    put(line_end);
+std::string text_field(std::string_view text, std::size_t width) {
+    std::string field(text.substr(0, width));
+    field.resize(width, ' ');
+    return field;
 }
 
-// The engine's records all begin with a blank; any other carriage-control
-// character is taken like one.
-void Console::record(std::string_view record) {
-    at_error_exit(before_error_exit);
-    end_line();
-    if (!record.empty()) put(record.substr(1));
-    line_end_held_ = true;
+std::string free_form_record(std::string_view text) {
+    std::string record = " ";
+    return record.append(text);
 }
 
-void Console::pause(std::string_view text) {
-    end_line();
-    put(text.empty() ? "Pause - Please enter a blank line (to continue) or a DOS command." : text);
-    put(line_end);
-    std::FILE* in = in_ ? in_ : stdin;
-    std::string reply;
-    for (int c; (c = std::getc(in)) != EOF && c != '\n';)
-        if (reply.size() < reply_length) reply.push_back(static_cast<char>(c));
-    if (!reply.empty() && reply.back() == '\r') reply.pop_back();  // a reply from a CR LF file
-    while (!reply.empty() && (reply.back() == ' ' || reply.back() == '\t')) reply.pop_back();
-    if (reply.size() >= 2) std::system(reply.c_str());  // /bin/sh -c reply, waited for
+std::string free_form_record(std::span<const float> values) {
+    std::string record(1 + 16 * values.size(), ' ');
+    char* out = record.data() + 1;
+    for (std::size_t i = 0; i < values.size(); ++i) out = put_free_form_field(out, values[i], i == 0 ? 15 : 16);
+    record.resize(static_cast<std::size_t>(out - record.data()));
+    return record;
 }
 
-Console& engine_console() { return standard_console; }
-
-void console_record(std::string_view record) { engine_console().record(record); }
-
-void console_pause(std::string_view text) { engine_console().pause(text); }
-
-void normal_stop() {
-    deliver_pending_traps();
-    RecordFile::flush_all();
-    Console& console = engine_console();
-    console.end_line();
-    console.record(" Stop - Program terminated.");
-    console.end_line();
-    std::exit(exit_normal);
+std::string free_form_record(float a, float b) {
+    const float values[] = {a, b};
+    return free_form_record(values);
 }
 
 }  // namespace duxel

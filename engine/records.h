@@ -1,37 +1,18 @@
-// The engine's record and number editing: free-form records, E13.5 fields,
-// the 4-column fixed form, text line fields, and the files they go to.
+// The engine's records and the files they go to: free-form records, text line
+// fields, record files written with CR LF line ends and the reader's files.
+// The number fields they are made of are number_editing.h's.
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "free_form_reader.h"
+#include "number_editing.h"
 
 namespace duxel {
-
-// ---- number editing (texts before right-alignment unless said otherwise) ----
-
-// Free-form text of a real: "1.000000", "-3.250000", "8.000000E-01".
-std::string free_form_number(float x);
-
-// E13.5 field, right-aligned in 13 columns: "   .10000E+01".
-std::string e13_5(float x);
-
-// Fixed form of 4 columns with 2 decimals, right-aligned: " .80", "9.99", "****".
-std::string fixed_4_2(float x);
-
-// The same editing into a buffer, for the files' sample lines: each writes
-// its text at `out` and returns the end. A free-form number has at most 15
-// characters; an E13.5 field is 13.
-char* put_free_form_number(char* out, float x);
-char* put_e13_5(char* out, float x);
-
-// The free-form number right-aligned in `width` columns (at least 15).
-char* put_free_form_field(char* out, float x, std::size_t width);
 
 // A text line field: `text` cut or blank-padded to `width` characters.
 std::string text_field(std::string_view text, std::size_t width);
@@ -104,48 +85,5 @@ private:
     std::string text_;       // whole file
     RecordScanner scanner_;  // current position and line, over text_
 };
-
-// ---- console ----
-
-// A console: records shown on `out` (a file descriptor), replies read from
-// `in`. Every line end it writes is CR LF, the line end of the pause and stop
-// texts, so all console lines end alike. The engine's console is
-// engine_console(); tests make their own.
-class Console {
-public:
-    // `in` may be nullptr for standard input (so the engine's console needs no
-    // run-time initialisation, and the error report can reach it any time).
-    constexpr Console(int out, std::FILE* in) : out_(out), in_(in) {}
-
-    // See console_record and console_pause below.
-    void record(std::string_view record);
-    void pause(std::string_view text = {});
-
-    // Writes the held-back line end, if there is one (async-signal-safe).
-    void end_line() noexcept;
-
-private:
-    void put(std::string_view text) noexcept;
-
-    int out_;
-    std::FILE* in_;
-    bool line_end_held_ = false;
-};
-
-// Standard output and standard input.
-Console& engine_console();
-
-// Writes a console record: its first character is carriage control (a blank
-// starts a new line), and its own line end is held back until the next one.
-void console_record(std::string_view record);
-
-// Console pause: the text, or the standard prompt when `text` is empty; reads
-// one reply line and runs it through /bin/sh when two or more characters
-// remain after trailing blanks and tabs are stripped.
-void console_pause(std::string_view text = {});
-
-// Normal stop: the held-back line end, "Stop - Program terminated." and CR LF
-// on the console; every open RecordFile is written out; exit status 0.
-[[noreturn]] void normal_stop();
 
 }  // namespace duxel

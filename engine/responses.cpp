@@ -3,6 +3,8 @@
 #include "excitation.h"
 #include "extended.h"
 #include "fft.h"
+#include "console.h"
+#include "number_editing.h"
 #include "records.h"
 #include "run_errors.h"
 #include "sections.h"
@@ -10,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace duxel {
@@ -50,6 +53,15 @@ private:
     char of_nh_[16] = " of ";
 };
 
+// What a trap in the frequency chain points to: frequencies whose wavelength
+// is below the wire radius, or whose wave number w/c0 lies below the single
+// range, are the waveform's times' doing; the rest is the case data's.
+suspect frequency_suspect(float fc, float omega, long double radius) {
+    if (real(omega) < real(constants.c0) * std::numeric_limits<float>::min()) return suspect::low_frequency;
+    if (real(fc) * radius > real(constants.c0)) return suspect::high_frequency;
+    return suspect::case_data;
+}
+
 void keep_real_parts(complex* s, int n) {
     for (int i = 0; i < n; ++i) s[i] = complex(s[i].real(), 0.0f);
 }
@@ -86,13 +98,16 @@ void compute_responses(complex* excitation, int& n, complex* load_current, compl
                               real(line.height) * std::sin(real(angles.psi));
 
     const float zero = 0.0f, top = line.height, zo = observation.zo, end = line.length;
+    // The wire radius in metres (a is in cm), for the wavelength test of frequency_suspect.
+    const long double radius = std::fabs(real(line.radius)) / 100;
     frequency_activity activity(nh);
     for (int i = 1; i <= nh; ++i) {
-        set_activity(activity.at(i));
-
+        const char* const at_frequency = activity.at(i);
+        set_activity(at_frequency, suspect::frequency_step);
         const float f = to_single(real(i - 1) * df);
         const float fc = i == 1 ? to_single(real(df) / 100) : f;  // never zero
         const float omega = to_single(real(constants.pi) * fc * 2);
+        set_activity(at_frequency, frequency_suspect(fc, omega, radius));
 
         complex v(0, 0), z(loads.r1, 0);
         duxel_section_up(omega, v, z, zero, top);       // duxel #1, load #1 up to the line
@@ -140,11 +155,15 @@ void compute_responses(complex* excitation, int& n, complex* load_current, compl
     complete_spectrum(duxel_current, n);
 
     console_record(" PERFORMING FFT FOR CURRENT IN DUXEL ...");
+    set_activity("transforming the duxel #2 current back to the time domain", suspect::waveform);
     fft(duxel_current, dt, df, n, -1);
     console_record(" PERFORMING FFT FOR LOAD#2 CURRENT ...");
+    set_activity("transforming the load #2 current back to the time domain", suspect::waveform);
     fft(load_current, dt, df, n, -1);
     console_record(" PERFORMING FFT FOR LOAD#2 VOLTAGE ...");
+    set_activity("transforming the load #2 voltage back to the time domain", suspect::waveform);
     fft(load_voltage, dt, df, n, -1);
+    set_activity(nullptr);
 
     keep_real_parts(duxel_current, n);
     keep_real_parts(load_current, n);

@@ -11,7 +11,11 @@
 namespace duxel {
 namespace {
 
+// The activity set_activity names, the innermost step a scoped_activity names
+// within it, and what a trap points to.
 const char* volatile activity = nullptr;
+const char* volatile step = nullptr;
+volatile suspect activity_suspect = suspect::case_data;
 
 using Hook = void (*)() noexcept;
 constexpr int max_hooks = 8;
@@ -63,17 +67,47 @@ const char* fpe_name(int code) noexcept {
     }
 }
 
+// The second line of a floating-point report.
+const char* advice(suspect cause, int code) noexcept {
+    switch (cause) {
+    case suspect::time_step:
+        return "the time step DT is too large for single precision (check the times in \"einc.tim\")";
+    case suspect::frequency_step:
+        return "the frequency step DF = 1/T is too large for single precision "
+               "(check the last time T in \"einc.tim\")";
+    case suspect::high_frequency:
+        if (code != FPE_FLTOVF) break;
+        return "the frequency step DF = 1/T is too large: at this frequency the wavelength is below "
+               "the wire radius (check the times in \"einc.tim\")";
+    case suspect::low_frequency:
+        return "the frequency step DF = 1/T is too small for single precision: at this frequency "
+               "the wave number underflows (check the last time T in \"einc.tim\")";
+    case suspect::waveform:
+        return "the transform leaves the single-precision range (check the values and times in \"einc.tim\")";
+    case suspect::case_data: break;
+    }
+    return "the case data cannot be computed (check the line height, radius, angles and earth values)";
+}
+
 void on_fpe(int, siginfo_t* info, void*) noexcept {
     // The trap is synchronous, from the engine's own arithmetic; the hooks
     // (record files' flush, the console's line end) use write(2) only.
     run_hooks();
+    const int code = info ? info->si_code : 0;
     put("duxel: run-time error: ");
-    put(fpe_name(info ? info->si_code : 0));
-    if (activity) {
+    put(fpe_name(code));
+    const char* inner = step ? step : activity;
+    if (inner) {
         put(" while ");
+        put(inner);
+    }
+    if (step && activity) {
+        put(", ");
         put(activity);
     }
-    put("\nduxel: the case data cannot be computed (check the line height, radius, angles and earth values)\n");
+    put("\nduxel: ");
+    put(advice(activity_suspect, code));
+    put("\n");
     ::_exit(exit_run_error);
 }
 
@@ -97,9 +131,14 @@ void install_floating_point_traps() {
     feenableexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
 }
 
-void set_activity(const char* text) noexcept { activity = text; }
+void set_activity(const char* text, suspect cause) noexcept {
+    activity = text;
+    activity_suspect = cause;
+}
 
-const char* current_activity() noexcept { return activity; }
+scoped_activity::scoped_activity(const char* text) noexcept : outer_step_(step) { step = text; }
+
+scoped_activity::~scoped_activity() { step = outer_step_; }
 
 void at_error_exit(void (*hook)() noexcept) noexcept {
     for (int i = 0; i < hook_count; ++i)

@@ -28,25 +28,35 @@ inline void deliver_pending_traps() noexcept {
 #endif
 }
 
+// What the user is told to look at when the arithmetic of an activity traps:
+// the report's second line.
+enum class suspect : unsigned char {
+    case_data,       // the line height, radius, angles and earth values
+    time_step,       // DT and the sample times formed from it
+    frequency_step,  // DF = 1/T and the frequencies formed from it
+    high_frequency,  // a frequency whose wavelength is below the wire radius:
+                     // an overflow there is the frequency step's, any other trap the case data's
+    low_frequency,   // a frequency whose wave number w/c0 is below the single range
+    waveform,        // the transforms, forward and back: the waveform's values and times
+};
+
 // Names what the engine is doing, for the floating-point report
-// ("computing the response at frequency 12 of 1024"). The text must stay
-// alive until the next call; nullptr clears it.
-void set_activity(const char* text) noexcept;
+// ("computing the response at frequency 12 of 1024"), and what a trap there
+// points to. The text must stay alive until the next call; nullptr clears it.
+void set_activity(const char* text, suspect cause = suspect::case_data) noexcept;
 
-// The text last given to set_activity, or nullptr.
-const char* current_activity() noexcept;
-
-// Names an activity for the life of a scope, then gives back the caller's
-// (a routine's own step within "computing the response at frequency 12").
+// Names a step within the activity for the life of a scope ("carrying the
+// Thevenin pair along the line" within "computing the response at frequency
+// 12"); the report names both. The step keeps the activity's suspect.
 class scoped_activity {
 public:
-    explicit scoped_activity(const char* text) noexcept : outer_(current_activity()) { set_activity(text); }
-    ~scoped_activity() { set_activity(outer_); }
+    explicit scoped_activity(const char* text) noexcept;
+    ~scoped_activity();
     scoped_activity(const scoped_activity&) = delete;
     scoped_activity& operator=(const scoped_activity&) = delete;
 
 private:
-    const char* outer_;
+    const char* outer_step_;
 };
 
 // Runs `hook` before any error exit, also from the SIGFPE report, so it must

@@ -21,21 +21,50 @@ bool same_file_name(std::string_view a, std::string_view b);
 // without regard to case. An exact match wins over a case-insensitive one.
 std::filesystem::path find_existing(std::string_view name);
 
+// The entry of any kind that `name` denotes (a directory, a FIFO, a device, a
+// link to nothing), an exact spelling first; empty when there is none. It tells
+// why find_existing found no file.
+std::filesystem::path find_entry(std::string_view name);
+
 // The path to create when `name` is written: the existing file it denotes,
 // or the name as spelled (trailing blanks removed) when there is none.
 std::filesystem::path path_for_writing(std::string_view name);
 
 // Removes every file that `name` denotes except `keep`, so that a name written
-// under one spelling leaves exactly one file behind.
+// under one spelling leaves exactly one file behind. Symbolic links of other
+// spellings go too (the links, never what they point to).
 void remove_other_spellings(std::string_view name, const std::filesystem::path& keep);
+
+// ---- fixed names, replaced and never written through ----
+//
+// A program's own fixed names (the engine's results, the driver's "duxel.dat"
+// and "einc.tim") are replaced whole: whatever stands under the name in any
+// spelling (a file, a symbolic link, dangling or not, a second hard link of
+// some other file, a FIFO) is removed or renamed over, so that no write lands
+// outside the directory or in another file. A directory under the name is left
+// alone and fails the write. An existing entry's spelling is kept.
+
+// Creates `name` as a new, empty regular file in place of what the name
+// denotes. Returns the descriptor (write-only, close-on-exec), or -1 with errno.
+int create_replacing(std::string_view name);
+
+// Creates a file of a fresh name beside the file `name` denotes, exclusively
+// (never through a link), with the permissions of the regular file it is to
+// replace, if any. Returns the descriptor (write-only, close-on-exec) and sets
+// `temp`, or -1 with errno.
+int create_temporary_beside(std::string_view name, std::filesystem::path& temp);
+
+// Renames `temp` onto what `name` denotes, then removes the other spellings.
+// False, with errno set, when the rename fails; `temp` is then removed.
+bool replace_with_temporary(const std::filesystem::path& temp, std::string_view name);
 
 // Deletes the file that `name` denotes. False when there is none or it cannot
 // be removed.
 bool delete_file(std::string_view name);
 
-// Copies `from` to `to`, replacing the target whatever the case of its name.
-// False when the source is missing or the copy fails; a failed copy leaves
-// the old target in place.
+// Copies `from` to `to`, replacing the target whatever the case of its name,
+// never writing through a link that stands under it. False when the source is
+// missing or the copy fails; a failed copy leaves the old target in place.
 bool copy_file(std::string_view from, std::string_view to);
 
 }  // namespace duxel::platform

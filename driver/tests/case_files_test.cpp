@@ -2,6 +2,7 @@
 // scripted dialogs; what the driver writes is read back by the engine's reader.
 #include "case_files.h"
 #include "file_channel.h"
+#include "file_names.h"
 #include "free_form_reader.h"
 #include "mainmenu.h"
 #include "service_fakes.h"
@@ -13,6 +14,7 @@
 #include <QTest>
 
 #include <array>
+#include <filesystem>
 #include <optional>
 
 using namespace duxel;
@@ -433,6 +435,51 @@ private slots:
         window->SaveCaseFile(QStringLiteral("case1.dat "));
         QCOMPARE(filesInDirectory().size(), 1);
         QCOMPARE(fileLines(dir->filePath(filesInDirectory()[0])).at(0), QStringLiteral("new"));
+    }
+
+    // The start-up case data file that every run writes is the program's own:
+    // a link under its name is replaced. A name picked in the save dialog is
+    // the user's, and a link there is written through.
+    void linksUnderTheStartupFileAreReplacedAndUnderAPickedNameWrittenThrough_data() {
+        QTest::addColumn<QString>("link");       // planted in the directory, to elsewhere/<target>
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("picked");        // saved through the dialog, else as a run does
+        QTest::newRow("link to a file") << "duxel.dat" << "case.dat" << false;
+        QTest::newRow("dangling link") << "duxel.dat" << "made.dat" << false;
+        QTest::newRow("link in another letter case") << "DUXEL.DAT" << "case.dat" << false;
+        QTest::newRow("picked link to a file") << "mine.dat" << "case.dat" << true;
+    }
+    void linksUnderTheStartupFileAreReplacedAndUnderAPickedNameWrittenThrough() {
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        QFETCH(bool, picked);
+        namespace fs = std::filesystem;
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("elsewhere")));
+        writeFile(at("elsewhere/case.dat"), "not the driver's\r\n");
+        fs::create_symlink(fs::path("elsewhere") / target.toStdString(), link.toStdString());
+        state().applyDefaultCase();
+        state().caseTitle = QStringLiteral("(Single calculation)");
+        if (picked) {
+            fakes.dialogs.answers << at("mine.dat");
+            window->SaveCaseFileAs();
+        } else {
+            window->SaveCaseFile(startupFileName);
+        }
+        QVERIFY(fakes.messages.calls.isEmpty());
+        const QStringList case_ = QStringList{QStringLiteral("(Single calculation)")} + defaultParameterLines;
+        if (picked) {
+            QCOMPARE(fileLines(at("elsewhere/case.dat")), case_);
+            QVERIFY(fs::is_symlink(link.toStdString()));
+            return;
+        }
+        QCOMPARE(readFile(at("elsewhere/case.dat")), QByteArray("not the driver's\r\n"));
+        QVERIFY(!QFile::exists(at("elsewhere/made.dat")));
+        // One entry under the name (in the spelling it had), a regular file.
+        const QStringList files = filesInDirectory();
+        QCOMPARE(files.size(), 1);
+        QVERIFY(platform::same_file_name(files[0].toStdString(), "duxel.dat"));
+        QVERIFY(!fs::is_symlink(files[0].toStdString()));
+        QCOMPARE(fileLines(at(qPrintable(files[0]))), case_);
     }
 
     // A command that runs while a read lets window events through finds the

@@ -154,6 +154,7 @@ private slots:
             {"record cut short", "header\r\n 1.0E-09 2.5\r\n 2.0E-09\r\n", false},
             {"spectrum read as time", fileText(spectrumLines(3)), false},
             {"beyond single precision", "header\r\n 1.0E-09 1E39\r\n", false},
+            {"a time beyond single precision in ns", "header\r\n 1.0E-09 1\r\n 1.0E+30 2.5\r\n", false},
             {"only the zero frequency", "header\r\n   .00000E+00   .10000E+01   .00000E+00\r\n", true},
         };
         for (const Case& c : cases) {

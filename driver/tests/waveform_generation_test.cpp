@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <filesystem>
 
 using namespace duxel::driver;
 
@@ -364,6 +365,43 @@ private slots:
         const WaveformFile file = readWaveformFile(dir.filePath(files[0]));
         QVERIFY(file.header.startsWith("Delta function 2048 "));
         QCOMPARE(file.values.size(), size_t(2048));
+    }
+
+    // einc.tim is the program's own: a link under its name is replaced, never written through.
+    void replacesALinkUnderItsName_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("target");  // in elsewhere/
+        QTest::newRow("link to a file") << "einc.tim" << "wave.tim";
+        QTest::newRow("dangling link") << "einc.tim" << "made.tim";
+        QTest::newRow("link in another letter case") << "EINC.TIM" << "wave.tim";
+    }
+    void replacesALinkUnderItsName()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, target);
+        namespace fs = std::filesystem;
+        const fs::path dir = m_dir->path().toStdString();
+        fs::create_directory(dir / "elsewhere");
+        writeText(m_dir->filePath("elsewhere/wave.tim"), "not the driver's\n");
+        fs::create_symlink(fs::path("elsewhere") / target.toStdString(), dir / link.toStdString());
+        QVERIFY(WriteExcitationWaveform(defaultsOf(WaveformType::Delta), m_dir->path()).written);
+        QCOMPARE(contentOf(m_dir->filePath("elsewhere/wave.tim")), QByteArray("not the driver's\n"));
+        QVERIFY(!fs::exists(dir / "elsewhere/made.tim"));
+        const QStringList files = QDir(m_dir->path()).entryList(QDir::Files | QDir::System | QDir::Hidden);
+        QCOMPARE(files.size(), 1);
+        QVERIFY(!fs::is_symlink(dir / files[0].toStdString()));
+        QCOMPARE(readWaveformFile(m_dir->filePath(files[0])).values.size(), size_t(2048));
+    }
+
+    void aDirectoryUnderItsNameIsReportedAndNothingIsLeft()
+    {
+        QVERIFY(QDir(m_dir->path()).mkdir("einc.tim"));
+        const WaveformWriteResult result = WriteExcitationWaveform(defaultsOf(WaveformType::Delta), m_dir->path());
+        QVERIFY(!result.written);
+        QCOMPARE(result.problem, QStringLiteral("The excitation waveform file einc.tim cannot be written: Is a directory"));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"einc.tim"});
     }
 
     void replacesAnOlderWaveformWhole()

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "free_form_reader.h"
-#include "records.h"
+#include "number_editing.h"
 
 using namespace duxel;
 

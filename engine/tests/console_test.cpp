@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <memory>
 #include <string>
 #include <unistd.h>
 
+#include "console.h"
 #include "records.h"
 #include "run_errors.h"
 #include "scratch_dir.h"
@@ -90,6 +93,22 @@ TEST_F(console, pause_runs_a_reply_of_two_or_more_characters) {
     con.pause();
     con.pause();
     EXPECT_EQ(get("ran2.txt"), "second\n");
+}
+
+// The engine ignores SIGPIPE; a command given at a pause must not inherit that.
+TEST_F(console, pause_runs_its_command_with_sigpipe_as_a_shell_expects_it) {
+    EXPECT_EXIT(
+        {
+            prepare_standard_streams();
+            Console c = make("kill -s PIPE $$; echo survived >ran.txt\n");
+            c.pause();
+            int ends[2];
+            if (::pipe(ends) != 0) std::_Exit(3);
+            ::close(ends[0]);
+            std::_Exit(::write(ends[1], "x", 1) < 0 && errno == EPIPE ? 0 : 4);  // the engine's own write survives
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(std::filesystem::exists("ran.txt"));
 }
 
 TEST_F(console, normal_stop_ends_the_line_writes_files_out_and_exits_zero) {

@@ -156,6 +156,8 @@ TEST(free_form_reader, meets_the_end_of_the_file) {
         {"1 2\n3 4", 2, {-1, -1}, 2},         // last line without a line end
         {"1 2\r\n\x1a", 1, {-1, -1}, 1},      // a final code 26 is no data
         {"1 2\r\n \n\t\n", 1, {-1, -1}, 3},
+        {"1 2\r", 1, {-1, -1}, 1},            // a CR at the very end ends the line
+        {"1 2\n\r", 1, {-1, -1}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "number_editing.h"
 #include "records.h"
 
 using namespace duxel;

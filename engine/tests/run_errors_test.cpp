@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "console.h"
+#include "number_editing.h"
 #include "records.h"
 #include "run_errors.h"
 #include "scratch_dir.h"

@@ -3,6 +3,7 @@
 #include "failure.h"
 #include "file_names.h"
 #include "number_text.h"
+#include "replacing_file.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -20,7 +21,7 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 FileChannel::FileChannel() = default;
 FileChannel::~FileChannel() { abandon(); }
 
-void FileChannel::open(const QString& name, Mode mode) {
+void FileChannel::open(const QString& name, Mode mode, Links links) {
     if (isOpen()) throw Failure(FileAlreadyOpen, QStringLiteral("File already open"));
     if (platform::trim_trailing_blanks(nameText(name)).empty())
         throw Failure(BadFileName, QStringLiteral("Bad file name"));
@@ -32,15 +33,27 @@ void FileChannel::open(const QString& name, Mode mode) {
         m_text = file.readAll();
         m_pos = 0;
     } else {
-        const auto path = platform::path_for_writing(nameText(name));
-        m_output = std::make_unique<QSaveFile>(QString::fromStdString(path.string()));
-        if (!m_output->open(QIODevice::WriteOnly)) {
-            m_output.reset();
-            throw Failure(PathFileAccessError, QStringLiteral("Path/File access error"));
-        }
+        openOutput(name, links);
     }
     m_name = name;
     m_mode = mode;
+}
+
+void FileChannel::openOutput(const QString& name, Links links) {
+    bool opened = false;
+    if (links == Links::Replace) {
+        m_replacement = std::make_unique<ReplacingFile>(name);
+        opened = m_replacement->open();
+    } else {
+        const auto path = platform::path_for_writing(nameText(name));
+        m_output = std::make_unique<QSaveFile>(QString::fromStdString(path.string()));
+        opened = m_output->open(QIODevice::WriteOnly);
+    }
+    if (!opened) {
+        m_output.reset();
+        m_replacement.reset();
+        throw Failure(PathFileAccessError, QStringLiteral("Path/File access error"));
+    }
 }
 
 void FileChannel::expectMode(Mode mode) const {
@@ -99,18 +112,20 @@ void FileChannel::printLine(std::initializer_list<PrintItem> items) {
     }
     line += QStringLiteral("\r\n");
     const QByteArray bytes = line.toLatin1();
-    if (m_output->write(bytes) != bytes.size())
-        throw Failure(PathFileAccessError, QStringLiteral("Path/File access error"));
+    const bool written = m_replacement ? m_replacement->write(bytes) : m_output->write(bytes) == bytes.size();
+    if (!written) throw Failure(PathFileAccessError, QStringLiteral("Path/File access error"));
 }
 
 void FileChannel::close() {
     if (m_mode == Output) {
-        const bool committed = m_output->commit();
-        const auto written = std::filesystem::path(m_output->fileName().toStdString());
+        // A replacement puts itself in place and leaves no other spelling behind.
+        const bool committed = m_replacement ? m_replacement->commit() : m_output->commit();
+        const auto written = m_output ? std::filesystem::path(m_output->fileName().toStdString()) : std::filesystem::path();
         m_output.reset();
+        m_replacement.reset();
         m_mode.reset();
         if (!committed) throw Failure(PathFileAccessError, QStringLiteral("Path/File access error"));
-        platform::remove_other_spellings(nameText(m_name), written);
+        if (!written.empty()) platform::remove_other_spellings(nameText(m_name), written);
     }
     m_mode.reset();
     m_text.clear();
@@ -120,6 +135,7 @@ void FileChannel::close() {
 void FileChannel::abandon() {
     if (m_output) m_output->cancelWriting();
     m_output.reset();
+    m_replacement.reset();  // cancels
     m_mode.reset();
     m_text.clear();
     m_pos = 0;

@@ -14,6 +14,10 @@
 class QSaveFile;
 
 namespace duxel::forms {
+class ReplacingFile;
+}
+
+namespace duxel::forms {
 
 using PrintItem = std::variant<QString, double>;
 
@@ -26,10 +30,15 @@ public:
     FileChannel(const FileChannel&) = delete;
     FileChannel& operator=(const FileChannel&) = delete;
 
+    // What Output does with a symbolic link under the name: a name the user
+    // chose is written through it, as an editor does; the program's own fixed
+    // names replace it (ReplacingFile).
+    enum class Links { WriteThrough, Replace };
+
     // Fails with FileAlreadyOpen when a file is open, FileNotFound when a file
     // to read is missing, PathFileAccessError when a file cannot be created.
     // Output creates the file or replaces it whole when it is closed.
-    void open(const QString& name, Mode mode);
+    void open(const QString& name, Mode mode, Links links = Links::WriteThrough);
     bool isOpen() const { return m_mode.has_value(); }
 
     // A whole line without its line end; past the end fails (InputPastEnd).
@@ -50,11 +59,13 @@ public:
 
 private:
     void expectMode(Mode mode) const;
+    void openOutput(const QString& name, Links links);
     std::optional<Mode> m_mode;
     QString m_name;
     QByteArray m_text;  // an input file, whole
     qsizetype m_pos = 0;
-    std::unique_ptr<QSaveFile> m_output;
+    std::unique_ptr<QSaveFile> m_output;           // a name the user chose
+    std::unique_ptr<ReplacingFile> m_replacement;  // a fixed name
 };
 
 // The program's channel, which every window uses and Stop closes.

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -93,6 +97,101 @@ TEST_F(FileNames, delete_removes_the_file_under_any_spelling) {
     EXPECT_TRUE(delete_file("voload.tim "));
     EXPECT_FALSE(fs::exists("VOLOAD.TIM"));
     EXPECT_FALSE(delete_file("voload.tim"));
+}
+
+// ---- fixed names: what stands under the name is replaced, never written through ----
+
+// What a writer may find under the name "CURLOAD.TIM"; elsewhere/ stands for
+// any place outside the directory.
+struct Planted {
+    const char* what;
+    std::function<void()> plant;
+};
+
+const Planted planted[] = {
+    {"a link to a file", [] { fs::create_symlink("elsewhere/file", "CURLOAD.TIM"); }},
+    {"a dangling link", [] { fs::create_symlink("elsewhere/made", "CURLOAD.TIM"); }},
+    {"a link in another letter case", [] { fs::create_symlink("elsewhere/file", "curload.tim"); }},
+    {"a hard link", [] { fs::create_hard_link("elsewhere/file", "CURLOAD.TIM"); }},
+    {"a FIFO", [] { ASSERT_EQ(::mkfifo("CURLOAD.TIM", 0644), 0); }},
+};
+
+// The three ways of writing a fixed name: the engine's, the driver's and the handover's copy.
+bool write_replacing(const std::string& text) {
+    const int fd = create_replacing("CURLOAD.TIM");
+    if (fd < 0) return false;
+    const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    return ::close(fd) == 0 && written;
+}
+bool write_by_rename(const std::string& text) {
+    fs::path temp;
+    const int fd = create_temporary_beside("CURLOAD.TIM", temp);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    return ::close(fd) == 0 && written && replace_with_temporary(temp, "CURLOAD.TIM");
+}
+bool write_by_copy(const std::string& text) {
+    std::ofstream("source.tim") << text;
+    const bool copied = copy_file("source.tim", "CURLOAD.TIM");
+    fs::remove("source.tim");
+    return copied;
+}
+
+struct Writer {
+    const char* how;
+    bool (*write)(const std::string&);
+};
+const Writer writers[] = {{"created anew", write_replacing}, {"renamed over", write_by_rename}, {"copied", write_by_copy}};
+
+TEST_F(FileNames, fixed_names_are_replaced_and_never_written_through) {
+    for (const Writer& w : writers) {
+        for (const Planted& p : planted) {
+            SCOPED_TRACE(std::string(w.how) + " over " + p.what);
+            for (const auto& e : fs::directory_iterator(".")) fs::remove_all(e.path());
+            fs::create_directory("elsewhere");
+            write("elsewhere/file", "keep");
+            p.plant();
+            ASSERT_TRUE(w.write("result"));
+            EXPECT_EQ(read("elsewhere/file"), "keep");
+            EXPECT_FALSE(fs::exists("elsewhere/made"));
+            // One entry under the name: a regular file of its own.
+            const fs::path kept = find_entry("curload.tim");
+            EXPECT_EQ(fs::symlink_status(kept).type(), fs::file_type::regular);
+            EXPECT_EQ(fs::hard_link_count(kept), 1u);
+            EXPECT_EQ(read(kept), "result");
+            EXPECT_EQ(count_files(), 2) << "the result and elsewhere/";
+        }
+    }
+}
+
+TEST_F(FileNames, a_directory_under_a_fixed_name_fails_the_write) {
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.how);
+        fs::create_directory("CURLOAD.TIM");
+        EXPECT_FALSE(w.write("result"));
+        EXPECT_TRUE(fs::is_directory("CURLOAD.TIM"));
+        EXPECT_EQ(count_files(), 1) << "no temporary file left";
+    }
+    EXPECT_EQ(create_replacing("CURLOAD.TIM"), -1);
+    EXPECT_EQ(errno, EISDIR);
+}
+
+TEST_F(FileNames, a_file_renamed_over_keeps_its_permissions) {
+    write("CURLOAD.TIM", "old");
+    fs::permissions("CURLOAD.TIM", fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(write_by_rename("result"));
+    EXPECT_EQ(fs::status("CURLOAD.TIM").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(read("CURLOAD.TIM"), "result");
+}
+
+TEST_F(FileNames, find_entry_tells_what_stands_where_no_file_is) {
+    fs::create_directory("einc.tim");
+    fs::create_symlink("nowhere", "DUXEL.DAT");
+    EXPECT_TRUE(find_existing("EINC.TIM").empty());
+    EXPECT_EQ(find_entry("EINC.TIM"), fs::path("einc.tim"));
+    EXPECT_TRUE(find_existing("duxel.dat").empty());
+    EXPECT_EQ(find_entry("duxel.dat"), fs::path("DUXEL.DAT"));
+    EXPECT_TRUE(find_entry("voload.tim").empty());
 }
 
 }  // namespace

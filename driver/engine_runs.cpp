@@ -1,6 +1,7 @@
 #include "engine_runs.h"
 
 #include "directory.h"
+#include "engine_console.h"
 #include "failure.h"
 #include "file_channel.h"
 #include "mainmenu.h"
@@ -9,11 +10,9 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QPointer>
-#include <QThread>
-#include <QTimer>
+#include <QScopeGuard>
 
 #include <cmath>
-#include <set>
 
 namespace duxel::driver {
 
@@ -44,39 +43,32 @@ constexpr SweptParameter swept[] = {
     {14, P::eps, "(Sweep over diel. const. with Eps="},
 };
 
-// Time between two looks at the engine; window events are processed meanwhile.
-constexpr int pollMilliseconds = 20;
-
 double storedNumber(const std::optional<QString>& text) { return text ? strictNumber(*text) : 0.0; }
-
-// The windows whose Compute is in progress; a window is in it for the
-// computation's whole length, whatever runs during its engine waits.
-std::set<const Mainmenu*>& computingWindows() {
-    static std::set<const Mainmenu*> windows;
-    return windows;
-}
-
-class ComputationInProgress {
-public:
-    explicit ComputationInProgress(const Mainmenu* window) : m_window(window) { computingWindows().insert(window); }
-    ~ComputationInProgress() { computingWindows().erase(m_window); }
-    ComputationInProgress(const ComputationInProgress&) = delete;
-    ComputationInProgress& operator=(const ComputationInProgress&) = delete;
-
-private:
-    const Mainmenu* m_window;
-};
 
 // The main window was destroyed during an engine wait: nothing more is done.
 struct WindowGone {};
 
-// Processes window events for one poll interval. Commands started meanwhile
-// run inside it, so a modal window opened now holds the wait until it closes.
-void waitOnePoll() {
+// The engine ended with a status other than 0, or by a signal: its files may
+// be incomplete, so none of them is handed over.
+struct EngineFailed {};
+
+// Waits for the engine's end with the windows alive. Commands started
+// meanwhile run inside this wait, so a modal window opened now holds the
+// handover until it closes.
+void waitForEngine(forms::EngineProcess& engine) {
     QEventLoop loop;
-    QTimer::singleShot(pollMilliseconds, &loop, &QEventLoop::quit);
-    // While the application quits, event loops return at once: pause instead of spinning.
-    if (loop.exec() < 0) QThread::msleep(pollMilliseconds);
+    QObject::connect(&engine, &forms::EngineProcess::ended, &loop, &QEventLoop::quit);
+    // While the application quits, event loops return at once: wait without them.
+    while (engine.running())
+        if (loop.exec() < 0) engine.waitForEnd();
+}
+
+// Files of the computation are closed already; a file another command has
+// open stays open. The window comes back so the message is seen with it; the
+// console, if one was opened, stays with the engine's last lines.
+void reportRunFailure(Mainmenu& window) {
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.services().messages.show(runFailureMessage, forms::WarningIcon, runFailureCaption);
 }
 
 // Opening the excitation waveform file is the test that it exists and can be read.
@@ -102,11 +94,12 @@ void runEngineOnce(Mainmenu& window, qint64 sweepCase) {
     // A command run during an earlier wait may have left another directory current.
     forms::setCurrentDirectory(directory);
     window.SaveCaseFile(startupFileName);
-    forms::EngineStarter& engine = window.services().engine;
-    const int instance = engine.start(programInformationFile, directory);
+    forms::EngineProcess& engine = window.services().engine.start(programInformationFile, directory);
+    window.openEngineConsole(sweepCase <= 1).attach(engine);
     const QPointer<Mainmenu> alive(&window);
-    while (engine.usage(instance) > 0) waitOnePoll();
+    waitForEngine(engine);
     if (!alive) throw WindowGone{};
+    if (!engine.end().normal()) throw EngineFailed{};
     handOver(directory, sweepCase);
 }
 
@@ -157,14 +150,35 @@ SweepPlan sweepPlan(const SweepRangeTexts& texts) {
     return plan;
 }
 
-bool computationInProgress(const Mainmenu& window) { return computingWindows().count(&window) > 0; }
+// ---- the engine's console ----
+
+EngineConsole* Mainmenu::engineConsole() const { return m_console; }
+
+EngineConsole& Mainmenu::openEngineConsole(bool fresh) {
+    if (!m_console) {
+        m_console = new EngineConsole;
+        // A window of its own, so it goes with the main window by hand.
+        connect(this, &QObject::destroyed, m_console, [console = m_console.data()] { delete console; });
+    } else if (fresh) {
+        m_console->clear();
+    }
+    return *m_console;
+}
 
 // ---- the Compute command ----
 
 void Mainmenu::RunComputation() {
     // One computation at a time: the exchange files have fixed names in one directory.
-    if (computationInProgress(*this)) return;
-    const ComputationInProgress inProgress(this);
+    if (m_computing) {
+        if (m_console) m_console->bringToFront();
+        m_services.messages.show(computationBusyMessage, forms::InformationIcon, computationBusyCaption);
+        return;
+    }
+    m_computing = true;
+    const QPointer<Mainmenu> alive(this);
+    const auto over = qScopeGuard([&] {
+        if (alive) m_computing = false;
+    });
     try {
         forms::setCurrentDirectory(m_state.applicationDirectory);
         testExcitationFile();
@@ -191,13 +205,14 @@ void Mainmenu::RunComputation() {
             }
         }
         setWindowState(windowState() & ~Qt::WindowMinimized);
+        // All went well: the console has nothing more to say.
+        if (m_console) m_console->close();
     } catch (const WindowGone&) {
         return;
     } catch (const forms::Failure&) {
-        // Files of this computation are closed already; a file another command has
-        // open stays open. The window comes back so the message is seen with it.
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-        m_services.messages.show(runFailureMessage, forms::WarningIcon, runFailureCaption);
+        reportRunFailure(*this);
+    } catch (const EngineFailed&) {
+        reportRunFailure(*this);
     }
 }
 

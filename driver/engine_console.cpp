@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -55,6 +56,22 @@ QList<ConsolePiece> ConsoleDecoder::decode(QByteArrayView bytes) {
     return pieces;
 }
 
+// ---- placing ----
+
+QPoint besidePosition(const QRect& beside, const QSize& size, const QRect& screen) {
+    // The other edge slides into the screen where it would stand out.
+    const int right = screen.right() + 1 - size.width(), bottom = screen.bottom() + 1 - size.height();
+    const auto clampX = [&](int x) { return std::max(screen.left(), std::min(x, right)); };
+    const auto clampY = [&](int y) { return std::max(screen.top(), std::min(y, bottom)); };
+    if (beside.right() + 1 <= right) return {beside.right() + 1, clampY(beside.top())};
+    if (beside.bottom() + 1 <= bottom) return {clampX(beside.left()), beside.bottom() + 1};
+    if (beside.left() - size.width() >= screen.left()) return {beside.left() - size.width(), clampY(beside.top())};
+    if (beside.top() - size.height() >= screen.top()) return {clampX(beside.left()), beside.top() - size.height()};
+    const QPoint centre = beside.center();
+    return {clampX(centre.x() <= screen.center().x() ? right : screen.left()),
+            clampY(centre.y() <= screen.center().y() ? bottom : screen.top())};
+}
+
 // ---- the window ----
 
 EngineConsole::EngineConsole() {
@@ -69,7 +86,7 @@ EngineConsole::EngineConsole() {
     m_text->setObjectName(QStringLiteral("ConsoleText"));
     m_text->setReadOnly(true);
     m_text->setFont(font);
-    m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);  // a long line wraps, as on a console
     m_text->setMaximumBlockCount(keptLines);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_entry = new QLineEdit(this);
@@ -86,6 +103,14 @@ EngineConsole::EngineConsole() {
     const QFontMetrics metrics(font);
     resize(metrics.horizontalAdvance(QLatin1Char('M')) * consoleColumns + 40,
            metrics.lineSpacing() * consoleLines + m_entry->sizeHint().height() + 30);
+}
+
+void EngineConsole::placeBeside(const QWidget& window) {
+    const QScreen* screen = window.screen();
+    if (!screen) return;
+    // The frame is not known before the first showing: room for a usual one.
+    constexpr int frame = 32;
+    move(besidePosition(window.frameGeometry(), size() + QSize(frame, frame), screen->availableGeometry()));
 }
 
 void EngineConsole::attach(forms::EngineProcess& engine) {
@@ -124,12 +149,26 @@ void EngineConsole::closeEvent(QCloseEvent* event) {
 }
 
 void EngineConsole::showOutput(const QByteArray& bytes) {
-    for (const ConsolePiece& piece : m_decoder.decode(bytes)) apply(piece);
+    // Text and line ends that only append go in together, in one insertion.
+    QString appended;
+    const auto flush = [&] {
+        if (!appended.isEmpty()) apply({ConsolePiece::Text, appended});
+        appended.clear();
+    };
+    for (const ConsolePiece& piece : m_decoder.decode(bytes)) {
+        if (m_column < 0 && piece.kind != ConsolePiece::LineStart) {
+            appended += piece.kind == ConsolePiece::LineEnd ? QStringLiteral("\n") : piece.text;
+            continue;
+        }
+        flush();
+        apply(piece);
+    }
+    flush();
     m_text->verticalScrollBar()->setValue(m_text->verticalScrollBar()->maximum());
 }
 
-// Text goes at the end of the last line, or over its characters from
-// m_column on after a lone CR.
+// Text goes at the end of the last line (a "\n" in it starts a new one), or
+// over the last line's characters from m_column on after a lone CR.
 void EngineConsole::apply(const ConsolePiece& piece) {
     QTextCursor cursor(m_text->document());
     cursor.movePosition(QTextCursor::End);

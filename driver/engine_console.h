@@ -7,6 +7,7 @@
 #include "engine_starter.h"
 
 #include <QList>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 #include <QStringDecoder>
@@ -39,6 +40,12 @@ private:
     bool m_carriageReturn = false;
 };
 
+// Where a window of `size` (its frame included) is placed for `beside` (the
+// frame of another window) inside `screen`: beside it, to its right, below,
+// to its left or above, where the screen has room; else in the screen corner
+// away from its centre, where the messages shown over it do not fall.
+QPoint besidePosition(const QRect& beside, const QSize& size, const QRect& screen);
+
 class EngineConsole : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +53,9 @@ public:
     // minimises it neither with the main window nor because of it.
     EngineConsole();
 
+    // Places the window beside `window` (see besidePosition), so that what
+    // the engine said stays in sight beside a message shown over that window.
+    void placeBeside(const QWidget& window);
     // From now on the console shows `engine`'s output and sends it the
     // lines typed; the window is shown normal with the focus in its entry.
     void attach(forms::EngineProcess& engine);

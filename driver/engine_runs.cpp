@@ -4,6 +4,7 @@
 #include "engine_console.h"
 #include "failure.h"
 #include "file_channel.h"
+#include "file_names.h"
 #include "mainmenu.h"
 #include "number_text.h"
 
@@ -64,10 +65,9 @@ void waitForEngine(forms::EngineProcess& engine) {
 }
 
 // Files of the computation are closed already; a file another command has
-// open stays open. The window comes back so the message is seen with it; the
-// console, if one was opened, stays with the engine's last lines.
+// open stays open. The main window stays minimised until the user restores
+// it; the console, if one was opened, stays with the engine's last lines.
 void reportRunFailure(Mainmenu& window) {
-    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
     window.services().messages.show(runFailureMessage, forms::WarningIcon, runFailureCaption);
 }
 
@@ -77,15 +77,12 @@ void testExcitationFile() {
     forms::fileChannel().close();
 }
 
-// Copies each response file to its kept name, then deletes the engine's file,
-// one file after the other; the first missing file ends the handover.
-void handOver(const QString& directory, qint64 sweepCase) {
-    const QDir dir(directory);
-    for (const ResponseFile& f : files) {
-        const QString engineName = QLatin1String(f.engineName);
-        forms::copyFile(dir.filePath(engineName + u' '), dir.filePath(keptName(f, sweepCase)));
-        forms::deleteFile(dir.filePath(engineName));
-    }
+// The engine's file under the file-name rule, as its own name: the copy and
+// the delete then need not look for it again. FileNotFound when it is missing.
+QString engineFile(const QDir& dir, const char* name) {
+    const std::filesystem::path found = platform::find_existing(dir.filePath(QLatin1String(name) + u' ').toStdString());
+    if (found.empty()) throw forms::Failure(forms::FileNotFound, QStringLiteral("File not found"));
+    return QString::fromStdString(found.string());
 }
 
 // One engine run on the case as it stands: case data file, start, wait, handover.
@@ -100,7 +97,7 @@ void runEngineOnce(Mainmenu& window, qint64 sweepCase) {
     waitForEngine(engine);
     if (!alive) throw WindowGone{};
     if (!engine.end().normal()) throw EngineFailed{};
-    handOver(directory, sweepCase);
+    handOverResponseFiles(directory, sweepCase);
 }
 
 }  // namespace
@@ -122,6 +119,15 @@ const std::array<ResponseFile, 6>& responseFiles() { return files; }
 QString keptName(const ResponseFile& file, qint64 sweepCase) {
     const QString number = sweepCase > 0 ? u'_' + QString::number(sweepCase) : QString();
     return QLatin1String(file.keptStem) + number + QLatin1String(file.extension);
+}
+
+void handOverResponseFiles(const QString& directory, qint64 sweepCase) {
+    const QDir dir(directory);
+    for (const ResponseFile& f : files) {
+        const QString source = engineFile(dir, f.engineName);
+        forms::copyFile(source, dir.filePath(keptName(f, sweepCase)));
+        forms::deleteFile(source);
+    }
 }
 
 const SweptParameter* sweptParameter(int sweepIndex) {
@@ -157,6 +163,7 @@ EngineConsole* Mainmenu::engineConsole() const { return m_console; }
 EngineConsole& Mainmenu::openEngineConsole(bool fresh) {
     if (!m_console) {
         m_console = new EngineConsole;
+        m_console->placeBeside(*this);
         // A window of its own, so it goes with the main window by hand.
         connect(this, &QObject::destroyed, m_console, [console = m_console.data()] { delete console; });
     } else if (fresh) {
@@ -170,8 +177,9 @@ EngineConsole& Mainmenu::openEngineConsole(bool fresh) {
 void Mainmenu::RunComputation() {
     // One computation at a time: the exchange files have fixed names in one directory.
     if (m_computing) {
-        if (m_console) m_console->bringToFront();
         m_services.messages.show(computationBusyMessage, forms::InformationIcon, computationBusyCaption);
+        // Then the user is where the engine may be waiting for a line.
+        if (m_console) m_console->bringToFront();
         return;
     }
     m_computing = true;

@@ -50,6 +50,11 @@ const std::array<ResponseFile, 6>& responseFiles();
 // "il.tim" for a single run (sweep case 0), "il_12.tim" for sweep case 12.
 QString keptName(const ResponseFile& file, qint64 sweepCase);
 
+// Copies each response file in `directory` to its kept name, then deletes the
+// engine's file, one file after the other. The first missing file ends the
+// handover with Failure(FileNotFound).
+void handOverResponseFiles(const QString& directory, qint64 sweepCase);
+
 // ---- sweeps ----
 
 struct SweptParameter {

@@ -117,6 +117,23 @@ private slots:
         QCOMPARE(console->text(), shown);
     }
 
+    void itIsPlacedBesideTheMainWindow_data() {
+        QTest::addColumn<QRect>("main");
+        QTest::addColumn<QPoint>("at");
+        QTest::newRow("room on the right") << QRect(0, 0, 600, 400) << QPoint(600, 0);
+        QTest::newRow("right, slid up into the screen") << QRect(0, 700, 600, 200) << QPoint(600, 624);
+        QTest::newRow("room below only") << QRect(300, 0, 800, 300) << QPoint(300, 300);
+        QTest::newRow("room on the left only") << QRect(700, 300, 580, 700) << QPoint(100, 300);
+        QTest::newRow("room above only") << QRect(0, 500, 1280, 524) << QPoint(0, 100);
+        QTest::newRow("no room: the corner away from it") << QRect(340, 290, 600, 430) << QPoint(680, 624);
+        QTest::newRow("no room, it stands bottom right") << QRect(500, 300, 780, 724) << QPoint(0, 0);
+    }
+    void itIsPlacedBesideTheMainWindow() {
+        QFETCH(QRect, main);
+        QFETCH(QPoint, at);
+        QCOMPARE(besidePosition(main, QSize(600, 400), QRect(0, 0, 1280, 1024)), at);
+    }
+
     void itClosesOnlyOnceTheEngineHasEnded() {
         forms::FakeEngineProcess& engine = startEngine();
         console->attach(engine);

@@ -113,7 +113,7 @@ private slots:
         if (engineThere) QVERIFY(installEngine());
         QVERIFY(writeWaveform(QStringLiteral("2048")));
         compute();
-        QVERIFY(!window->isMinimized());
+        QCOMPARE(window->isMinimized(), !engineThere);  // a failure leaves it minimised
         QVERIFY(QFile::exists(path(QStringLiteral("duxel.dat"))));
         if (!engineThere) {
             QCOMPARE(messageTexts(), QStringList{runFailureMessage});

@@ -281,8 +281,7 @@ private slots:
         QVERIFY(QFile::exists(path("cuduxel.FRQ")));  // not yet handed over
         QCOMPARE(s.caseTitle, QStringLiteral("(Sweep over length with L= 2)"));
         QCOMPARE(s.parameter(CaseParameter::L), CaseValue::number(2));
-        // The window comes back with the message rather than staying minimised.
-        QVERIFY(!window->isMinimized());
+        QVERIFY(window->isMinimized());  // until the user restores it
     }
 
     void theEngineWritingNothingFailsAtTheFirstFile() {

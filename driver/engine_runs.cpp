@@ -100,6 +100,27 @@ void runEngineOnce(Mainmenu& window, qint64 sweepCase) {
     handOverResponseFiles(directory, sweepCase);
 }
 
+// A single run, or a sweep's runs. The sweep index and its ranges are taken
+// now: a change during an engine wait belongs to the next computation.
+void runCases(Mainmenu& window) {
+    DriverState& state = window.state();
+    const int sweepIndex = state.sweepIndex;
+    if (sweepIndex == sweepNone) {
+        state.caseTitle = singleRunDescription;
+        runEngineOnce(window, 0);
+        return;
+    }
+    const SweptParameter* s = sweptParameter(sweepIndex);
+    if (!s) throw forms::Failure(forms::TypeMismatch, QStringLiteral("Type mismatch"));
+    const SweepPlan plan = sweepPlan(state.sweepRanges.at(sweepIndex));
+    for (qint64 n = 1; n <= plan.caseCount; ++n) {
+        const double value = plan.value(n);
+        state.parameter(s->parameter) = CaseValue::number(value);
+        state.caseTitle = sweepDescription(*s, value);
+        runEngineOnce(window, n);
+    }
+}
+
 }  // namespace
 
 QString zoTooLargeMessage(double h) {
@@ -195,23 +216,7 @@ void Mainmenu::RunComputation() {
             return;
         }
         setWindowState(windowState() | Qt::WindowMinimized);
-        // The sweep index and its ranges are taken now: a change during an engine wait
-        // belongs to the next computation.
-        const int sweepIndex = m_state.sweepIndex;
-        if (sweepIndex == sweepNone) {
-            m_state.caseTitle = singleRunDescription;
-            runEngineOnce(*this, 0);
-        } else {
-            const SweptParameter* s = sweptParameter(sweepIndex);
-            if (!s) throw forms::Failure(forms::TypeMismatch, QStringLiteral("Type mismatch"));
-            const SweepPlan plan = sweepPlan(m_state.sweepRanges.at(sweepIndex));
-            for (qint64 n = 1; n <= plan.caseCount; ++n) {
-                const double value = plan.value(n);
-                m_state.parameter(s->parameter) = CaseValue::number(value);
-                m_state.caseTitle = sweepDescription(*s, value);
-                runEngineOnce(*this, n);
-            }
-        }
+        runCases(*this);
         setWindowState(windowState() & ~Qt::WindowMinimized);
         // All went well: the console has nothing more to say.
         if (m_console) m_console->close();

@@ -11,6 +11,7 @@
 #include "service_fakes.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -404,6 +405,18 @@ private slots:
         QCOMPARE(runs.size(), 3);
         QCOMPARE(runs[0].console, console);
         QCOMPARE(runs[0].consoleText, QStringLiteral("run 1\n"));
+    }
+
+    // The main window destroyed while its engine runs: nothing more is done,
+    // and its console goes with it.
+    void theWindowGoneDuringAWaitEndsTheComputation() {
+        duringWait = [this] { window.reset(); };
+        Mainmenu* computing = window.get();
+        computing->RunComputation();
+        QVERIFY(fakes.messages.calls.isEmpty());
+        QVERIFY(!QFile::exists(path("il.tim")));
+        QVERIFY(QFile::exists(path("CURLOAD.TIM")));
+        for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<EngineConsole*>(w));
     }
 };
 

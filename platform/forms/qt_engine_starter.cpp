@@ -27,6 +27,13 @@ namespace {
 Failure notFound() { return Failure(FileNotFound, QStringLiteral("File not found")); }
 Failure notStartable() { return Failure(PathFileAccessError, QStringLiteral("Path/File access error")); }
 
+// Output taken in at a time: an engine (or a command it runs) that writes
+// without end must not hold the window events up.
+constexpr qsizetype readingLimit = 256 * 1024;
+// No pipe holds more than this (the system's largest pipe size): at the
+// engine's end, what it wrote is all read within it.
+constexpr qsizetype pipeCapacityLimit = 1024 * 1024;
+
 void closeOnce(int& fd) {
     if (fd >= 0) ::close(fd);
     fd = -1;
@@ -138,21 +145,26 @@ QtEngineProcess::~QtEngineProcess() {
     closeOnce(m_processHandle);
 }
 
-bool QtEngineProcess::readOutput() {
+bool QtEngineProcess::readOutput(qsizetype limit) {
+    QByteArray bytes;
+    bool open = true;
     char buffer[16384];
-    for (;;) {
+    while (bytes.size() < limit) {
         const ssize_t got = ::read(m_output, buffer, sizeof buffer);
         if (got > 0) {
-            emit output(QByteArray(buffer, got));
+            bytes.append(buffer, got);
             continue;
         }
         if (got < 0 && errno == EINTR) continue;
-        return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        open = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        break;
     }
+    if (!bytes.isEmpty()) emit output(bytes);
+    return open;
 }
 
 void QtEngineProcess::outputReady() {
-    if (readOutput()) return;
+    if (readOutput(readingLimit)) return;
     m_outputNotifier.reset();
     closeOnce(m_output);
     if (m_processHandle < 0) finish(true);
@@ -206,7 +218,7 @@ void QtEngineProcess::finish(bool block) {
     }
     // What the engine wrote before it ended is all in the pipe now. Output of
     // programs it left running belongs to no run: its pipe is closed.
-    if (m_output >= 0) readOutput();
+    if (m_output >= 0) readOutput(pipeCapacityLimit);
     m_outputNotifier.reset();
     m_endNotifier.reset();
     closeOnce(m_output);

@@ -28,8 +28,9 @@ public:
     void waitForEnd() override;
 
 private:
-    // Reads what the pipe holds; false at its end.
-    bool readOutput();
+    // Reads what the pipe holds, at most `limit` bytes, and passes it on in
+    // one piece; false once the pipe has ended.
+    bool readOutput(qsizetype limit);
     void outputReady();
     void inputReady();
     // The process has ended (or will, once its output ends): reaps it, passes

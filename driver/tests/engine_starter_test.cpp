@@ -115,6 +115,8 @@ private slots:
     void endTexts() {
         QCOMPARE(forms::engineEndText({3, 0}), QStringLiteral("The engine ended with exit status 3."));
         QCOMPARE(forms::engineEndText({0, 9}), QStringLiteral("The engine was ended by signal 9 (Killed)."));
+        QCOMPARE(forms::engineEndText({forms::EngineEnd::unknown, 0}), QStringLiteral("How the engine ended is not known."));
+        QVERIFY(!(forms::EngineEnd{forms::EngineEnd::unknown, 0}.normal()));
     }
 
     // When window events no longer run: the input is closed, so a pause goes on.

@@ -9,6 +9,7 @@ QString engineEndText(const EngineEnd& end) {
         return QStringLiteral("The engine was ended by signal %1 (%2).")
             .arg(end.signal)
             .arg(QString::fromLocal8Bit(::strsignal(end.signal)));
+    if (end.exitStatus == EngineEnd::unknown) return QStringLiteral("How the engine ended is not known.");
     return QStringLiteral("The engine ended with exit status %1.").arg(end.exitStatus);
 }
 

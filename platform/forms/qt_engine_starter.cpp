@@ -48,6 +48,11 @@ struct Pipe {
         if (::pipe2(fds, O_CLOEXEC) != 0) throw notStartable();
         read = aboveStandard(fds[0]);
         write = aboveStandard(fds[1]);
+        if (read < 0 || write < 0) {
+            closeOnce(read);
+            closeOnce(write);
+            throw notStartable();
+        }
     }
     ~Pipe() {
         closeOnce(read);
@@ -55,11 +60,11 @@ struct Pipe {
     }
     Pipe(const Pipe&) = delete;
     Pipe& operator=(const Pipe&) = delete;
+    // The descriptor itself, or a copy above them (-1 when there is none).
     static int aboveStandard(int fd) {
         if (fd > STDERR_FILENO) return fd;
         const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
         ::close(fd);
-        if (moved < 0) throw notStartable();
         return moved;
     }
     // The driver's end, no longer closed with the pipe.
@@ -215,6 +220,8 @@ void QtEngineProcess::finish(bool block) {
     if (got == m_pid) {
         m_end.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
         m_end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    } else {
+        m_end.exitStatus = EngineEnd::unknown;  // reaped by someone else: its files are not trusted
     }
     // What the engine wrote before it ended is all in the pipe now. Output of
     // programs it left running belongs to no run: its pipe is closed.

@@ -1,19 +1,19 @@
 #include "engine_runs.h"
 
 #include "directory.h"
+#include "engine_console.h"
 #include "failure.h"
 #include "file_channel.h"
+#include "file_names.h"
 #include "mainmenu.h"
 #include "number_text.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QPointer>
-#include <QThread>
-#include <QTimer>
+#include <QScopeGuard>
 
 #include <cmath>
-#include <set>
 
 namespace duxel::driver {
 
@@ -44,39 +44,31 @@ constexpr SweptParameter swept[] = {
     {14, P::eps, "(Sweep over diel. const. with Eps="},
 };
 
-// Time between two looks at the engine; window events are processed meanwhile.
-constexpr int pollMilliseconds = 20;
-
 double storedNumber(const std::optional<QString>& text) { return text ? strictNumber(*text) : 0.0; }
-
-// The windows whose Compute is in progress; a window is in it for the
-// computation's whole length, whatever runs during its engine waits.
-std::set<const Mainmenu*>& computingWindows() {
-    static std::set<const Mainmenu*> windows;
-    return windows;
-}
-
-class ComputationInProgress {
-public:
-    explicit ComputationInProgress(const Mainmenu* window) : m_window(window) { computingWindows().insert(window); }
-    ~ComputationInProgress() { computingWindows().erase(m_window); }
-    ComputationInProgress(const ComputationInProgress&) = delete;
-    ComputationInProgress& operator=(const ComputationInProgress&) = delete;
-
-private:
-    const Mainmenu* m_window;
-};
 
 // The main window was destroyed during an engine wait: nothing more is done.
 struct WindowGone {};
 
-// Processes window events for one poll interval. Commands started meanwhile
-// run inside it, so a modal window opened now holds the wait until it closes.
-void waitOnePoll() {
+// The engine ended with a status other than 0, or by a signal: its files may
+// be incomplete, so none of them is handed over.
+struct EngineFailed {};
+
+// Waits for the engine's end with the windows alive. Commands started
+// meanwhile run inside this wait, so a modal window opened now holds the
+// handover until it closes.
+void waitForEngine(forms::EngineProcess& engine) {
     QEventLoop loop;
-    QTimer::singleShot(pollMilliseconds, &loop, &QEventLoop::quit);
-    // While the application quits, event loops return at once: pause instead of spinning.
-    if (loop.exec() < 0) QThread::msleep(pollMilliseconds);
+    QObject::connect(&engine, &forms::EngineProcess::ended, &loop, &QEventLoop::quit);
+    // While the application quits, event loops return at once: wait without them.
+    while (engine.running())
+        if (loop.exec() < 0) engine.waitForEnd();
+}
+
+// Files of the computation are closed already; a file another command has
+// open stays open. The main window stays minimised until the user restores
+// it; the console, if one was opened, stays with the engine's last lines.
+void reportRunFailure(Mainmenu& window) {
+    window.services().messages.show(runFailureMessage, forms::WarningIcon, runFailureCaption);
 }
 
 // Opening the excitation waveform file is the test that it exists and can be read.
@@ -85,15 +77,12 @@ void testExcitationFile() {
     forms::fileChannel().close();
 }
 
-// Copies each response file to its kept name, then deletes the engine's file,
-// one file after the other; the first missing file ends the handover.
-void handOver(const QString& directory, qint64 sweepCase) {
-    const QDir dir(directory);
-    for (const ResponseFile& f : files) {
-        const QString engineName = QLatin1String(f.engineName);
-        forms::copyFile(dir.filePath(engineName + u' '), dir.filePath(keptName(f, sweepCase)));
-        forms::deleteFile(dir.filePath(engineName));
-    }
+// The engine's file under the file-name rule, as its own name: the copy and
+// the delete then need not look for it again. FileNotFound when it is missing.
+QString engineFile(const QDir& dir, const char* name) {
+    const std::filesystem::path found = platform::find_existing(dir.filePath(QLatin1String(name) + u' ').toStdString());
+    if (found.empty()) throw forms::Failure(forms::FileNotFound, QStringLiteral("File not found"));
+    return QString::fromStdString(found.string());
 }
 
 // One engine run on the case as it stands: case data file, start, wait, handover.
@@ -102,12 +91,34 @@ void runEngineOnce(Mainmenu& window, qint64 sweepCase) {
     // A command run during an earlier wait may have left another directory current.
     forms::setCurrentDirectory(directory);
     window.SaveCaseFile(startupFileName);
-    forms::EngineStarter& engine = window.services().engine;
-    const int instance = engine.start(programInformationFile, directory);
+    forms::EngineProcess& engine = window.services().engine.start(programInformationFile, directory);
+    window.openEngineConsole(sweepCase <= 1).attach(engine);
     const QPointer<Mainmenu> alive(&window);
-    while (engine.usage(instance) > 0) waitOnePoll();
+    waitForEngine(engine);
     if (!alive) throw WindowGone{};
-    handOver(directory, sweepCase);
+    if (!engine.end().normal()) throw EngineFailed{};
+    handOverResponseFiles(directory, sweepCase);
+}
+
+// A single run, or a sweep's runs. The sweep index and its ranges are taken
+// now: a change during an engine wait belongs to the next computation.
+void runCases(Mainmenu& window) {
+    DriverState& state = window.state();
+    const int sweepIndex = state.sweepIndex;
+    if (sweepIndex == sweepNone) {
+        state.caseTitle = singleRunDescription;
+        runEngineOnce(window, 0);
+        return;
+    }
+    const SweptParameter* s = sweptParameter(sweepIndex);
+    if (!s) throw forms::Failure(forms::TypeMismatch, QStringLiteral("Type mismatch"));
+    const SweepPlan plan = sweepPlan(state.sweepRanges.at(sweepIndex));
+    for (qint64 n = 1; n <= plan.caseCount; ++n) {
+        const double value = plan.value(n);
+        state.parameter(s->parameter) = CaseValue::number(value);
+        state.caseTitle = sweepDescription(*s, value);
+        runEngineOnce(window, n);
+    }
 }
 
 }  // namespace
@@ -129,6 +140,15 @@ const std::array<ResponseFile, 6>& responseFiles() { return files; }
 QString keptName(const ResponseFile& file, qint64 sweepCase) {
     const QString number = sweepCase > 0 ? u'_' + QString::number(sweepCase) : QString();
     return QLatin1String(file.keptStem) + number + QLatin1String(file.extension);
+}
+
+void handOverResponseFiles(const QString& directory, qint64 sweepCase) {
+    const QDir dir(directory);
+    for (const ResponseFile& f : files) {
+        const QString source = engineFile(dir, f.engineName);
+        forms::copyFile(source, dir.filePath(keptName(f, sweepCase)));
+        forms::deleteFile(source);
+    }
 }
 
 const SweptParameter* sweptParameter(int sweepIndex) {
@@ -157,14 +177,37 @@ SweepPlan sweepPlan(const SweepRangeTexts& texts) {
     return plan;
 }
 
-bool computationInProgress(const Mainmenu& window) { return computingWindows().count(&window) > 0; }
+// ---- the engine's console ----
+
+EngineConsole* Mainmenu::engineConsole() const { return m_console; }
+
+EngineConsole& Mainmenu::openEngineConsole(bool fresh) {
+    if (!m_console) {
+        m_console = new EngineConsole;
+        m_console->placeBeside(*this);
+        // A window of its own, so it goes with the main window by hand.
+        connect(this, &QObject::destroyed, m_console, [console = m_console.data()] { delete console; });
+    } else if (fresh) {
+        m_console->clear();
+    }
+    return *m_console;
+}
 
 // ---- the Compute command ----
 
 void Mainmenu::RunComputation() {
     // One computation at a time: the exchange files have fixed names in one directory.
-    if (computationInProgress(*this)) return;
-    const ComputationInProgress inProgress(this);
+    if (m_computing) {
+        m_services.messages.show(computationBusyMessage, forms::InformationIcon, computationBusyCaption);
+        // Then the user is where the engine may be waiting for a line.
+        if (m_console) m_console->bringToFront();
+        return;
+    }
+    m_computing = true;
+    const QPointer<Mainmenu> alive(this);
+    const auto over = qScopeGuard([&] {
+        if (alive) m_computing = false;
+    });
     try {
         forms::setCurrentDirectory(m_state.applicationDirectory);
         testExcitationFile();
@@ -173,31 +216,16 @@ void Mainmenu::RunComputation() {
             return;
         }
         setWindowState(windowState() | Qt::WindowMinimized);
-        // The sweep index and its ranges are taken now: a change during an engine wait
-        // belongs to the next computation.
-        const int sweepIndex = m_state.sweepIndex;
-        if (sweepIndex == sweepNone) {
-            m_state.caseTitle = singleRunDescription;
-            runEngineOnce(*this, 0);
-        } else {
-            const SweptParameter* s = sweptParameter(sweepIndex);
-            if (!s) throw forms::Failure(forms::TypeMismatch, QStringLiteral("Type mismatch"));
-            const SweepPlan plan = sweepPlan(m_state.sweepRanges.at(sweepIndex));
-            for (qint64 n = 1; n <= plan.caseCount; ++n) {
-                const double value = plan.value(n);
-                m_state.parameter(s->parameter) = CaseValue::number(value);
-                m_state.caseTitle = sweepDescription(*s, value);
-                runEngineOnce(*this, n);
-            }
-        }
+        runCases(*this);
         setWindowState(windowState() & ~Qt::WindowMinimized);
+        // All went well: the console has nothing more to say.
+        if (m_console) m_console->close();
     } catch (const WindowGone&) {
         return;
     } catch (const forms::Failure&) {
-        // Files of this computation are closed already; a file another command has
-        // open stays open. The window comes back so the message is seen with it.
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-        m_services.messages.show(runFailureMessage, forms::WarningIcon, runFailureCaption);
+        reportRunFailure(*this);
+    } catch (const EngineFailed&) {
+        reportRunFailure(*this);
     }
 }
 

@@ -1,7 +1,7 @@
 // The Compute command: the admissibility checks, then one engine run or one
-// per sweep case; each writes the case data file, starts the engine, waits for
-// it with the windows alive, and keeps its six response files under the
-// driver's own names. The rules below need no widgets.
+// per sweep case; each writes the case data file, starts the engine with its
+// console, waits for its end with the windows alive, and keeps its six
+// response files under the driver's own names. The rules below need no widgets.
 #pragma once
 
 #include "driver_state.h"
@@ -13,8 +13,6 @@
 
 namespace duxel::driver {
 
-class Mainmenu;
-
 inline const QString programInformationFile = QStringLiteral("duxel.PIF");
 inline const QString excitationFileName = QStringLiteral("einc.tim");
 inline const QString singleRunDescription = QStringLiteral("(Single calculation)");
@@ -22,6 +20,10 @@ inline const QString singleRunDescription = QStringLiteral("(Single calculation)
 inline const QString admissibilityCaption = QStringLiteral("Directory Error");
 inline const QString psiTooLargeMessage = QStringLiteral(
     "The vertical angle of incidence, psi, is too large.  It must line between 0 and 90 degrees.");
+inline const QString computationBusyCaption = QStringLiteral("Compute");
+inline const QString computationBusyMessage = QStringLiteral(
+    "A computation is in progress: its engine runs in the window \"DUXEL\".  "
+    "Compute starts no other one until it has ended.");
 inline const QString runFailureCaption = QStringLiteral("Excitation file missing");
 inline const QString runFailureMessage =
     QStringLiteral("A transient waveform file has not been defined!  Please generate this waveform") +
@@ -47,6 +49,11 @@ const std::array<ResponseFile, 6>& responseFiles();
 
 // "il.tim" for a single run (sweep case 0), "il_12.tim" for sweep case 12.
 QString keptName(const ResponseFile& file, qint64 sweepCase);
+
+// Copies each response file in `directory` to its kept name, then deletes the
+// engine's file, one file after the other. The first missing file ends the
+// handover with Failure(FileNotFound).
+void handOverResponseFiles(const QString& directory, qint64 sweepCase);
 
 // ---- sweeps ----
 
@@ -74,8 +81,5 @@ struct SweepPlan {
 // the maximum only for a step. A text never stored counts as 0; a stored text
 // that is empty or no number is Failure(TypeMismatch).
 SweepPlan sweepPlan(const SweepRangeTexts& texts);
-
-// True while the window's Compute is in progress (it then starts nothing more).
-bool computationInProgress(const Mainmenu& window);
 
 }  // namespace duxel::driver

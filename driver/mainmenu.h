@@ -10,6 +10,7 @@
 #include "services.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QKeyEvent;
 class QLabel;
@@ -19,6 +20,7 @@ class QTabWidget;
 
 namespace duxel::driver {
 
+class EngineConsole;
 class GeometryDiagram;
 
 inline const QString mainWindowCaption = QStringLiteral("DUXEL Transmission Line Code");
@@ -95,6 +97,21 @@ private:
     QPushButton* m_finished = nullptr;
     QString m_selectedParameter;
     // ---- end of case parameter editing ----
+
+    // ---- engine runs (engine_runs.cpp) ----
+public:
+    // True from the start of a Compute to its end, its engine waits included.
+    bool computing() const { return m_computing; }
+    // The engine's console while it is open, or nullptr.
+    EngineConsole* engineConsole() const;
+    // The console for an engine just started, opened if need be; a new
+    // computation's first run (`fresh`) clears what an earlier one left.
+    EngineConsole& openEngineConsole(bool fresh);
+
+private:
+    bool m_computing = false;
+    QPointer<EngineConsole> m_console;
+    // ---- end of engine runs ----
 
 private:
     void buildControls(QWidget* client);

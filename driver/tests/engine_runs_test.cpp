@@ -1,14 +1,18 @@
 // The Compute command with the fake engine: the checks and their messages,
-// the handover of a single run and of a sweep, a failed handover, and a
-// Compute during a run. The fake "runs" until the test's engine stand-in has
-// written the engine's files and told it to end.
+// the handover of a single run and of a sweep, a failed handover, an engine
+// that failed, the engine's console through a computation, and a Compute or a
+// modal window during a run. The fake "runs" until the test's engine stand-in
+// has written the engine's files and told it to end.
 #include "test_registry.h"
+#include "engine_console.h"
 #include "engine_runs.h"
 #include "mainmenu.h"
 #include "number_text.h"
 #include "service_fakes.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -58,11 +62,16 @@ class EngineRunsTest : public QObject {
         QString title;
         QByteArray caseFile;
         bool minimised;
+        EngineConsole* console;
+        bool consoleShownNormal;
+        QString consoleText;  // once the engine has said its line
     };
     QList<Seen> runs;
     QStringList omitted;   // engine files the stand-in does not write
     int omitFromRun = 1;   // ... from this run on
     std::function<void()> duringWait;  // runs once per engine run, while it "runs"
+    forms::EngineEnd engineEnd;        // how the stand-in ends
+    bool atWork = false;
 
     QString path(const QString& name) const { return dir->filePath(name); }
     QString firstLine(const QByteArray& text) const { return QString::fromLatin1(text.left(text.indexOf('\r'))); }
@@ -72,16 +81,25 @@ class EngineRunsTest : public QObject {
         return texts;
     }
 
-    // The engine at work: writes its files, each holding the case title, and ends.
+    // The engine at work: says a line, writes its files, each holding the case title, and ends.
     void engineAtWork() {
-        if (!fakes.engine.running) return;
-        runs.append({window->state().caseTitle, contents(path("duxel.dat")), window->isMinimized()});
+        if (!fakes.engine.running() || atWork) return;
+        atWork = true;
+        EngineConsole* console = window->engineConsole();
+        runs.append({window->state().caseTitle, contents(path("duxel.dat")), window->isMinimized(), console,
+                     console && console->isVisible() && !console->isMinimized(), {}});
+        fakes.engine.current()->say("run " + QByteArray::number(runs.size()) + "\r\n");
+        if (console) runs.last().consoleText = console->text();
         if (duringWait) duringWait();
+        writeEngineFiles();
+        fakes.engine.finish(engineEnd);
+        atWork = false;
+    }
+    void writeEngineFiles() {
         for (const QString& name : engineFiles) {
             if (runs.size() >= omitFromRun && omitted.contains(name)) continue;
             write(path(name), name.toLatin1() + ' ' + runs.last().title.toLatin1() + "\r\n");
         }
-        fakes.engine.finish();
     }
 
 private slots:
@@ -91,6 +109,7 @@ private slots:
         omitted.clear();
         omitFromRun = 1;
         duringWait = nullptr;
+        engineEnd = {};
         startDir = QDir::currentPath();
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
@@ -263,8 +282,7 @@ private slots:
         QVERIFY(QFile::exists(path("cuduxel.FRQ")));  // not yet handed over
         QCOMPARE(s.caseTitle, QStringLiteral("(Sweep over length with L= 2)"));
         QCOMPARE(s.parameter(CaseParameter::L), CaseValue::number(2));
-        // The window comes back with the message rather than staying minimised.
-        QVERIFY(!window->isMinimized());
+        QVERIFY(window->isMinimized());  // until the user restores it
     }
 
     void theEngineWritingNothingFailsAtTheFirstFile() {
@@ -274,29 +292,131 @@ private slots:
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files), (QStringList{"duxel.dat", "einc.tim"}));
     }
 
+    // Both ways to Compute say why nothing starts; other commands act as
+    // usual, but the computation keeps its own sweep.
     void aComputeDuringARunStartsNothing() {
         window->state().sweepIndex = 2;
         window->state().sweepRanges[2] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2")};
         duringWait = [this] {
-            QVERIFY(computationInProgress(*window));
+            QVERIFY(window->computing());
+            window->engineConsole()->showMinimized();
             QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Command3")), Qt::LeftButton);
             window->findChild<QAction*>(QStringLiteral("run"))->trigger();
-            // Other commands act as usual, but the computation keeps its own sweep.
+            QVERIFY(!window->engineConsole()->isMinimized());  // brought to the front, to be seen
             window->SetDefaultCase();
             window->state().sweepRanges[2] = {QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("5")};
         };
         window->RunComputation();
-        QVERIFY(fakes.messages.calls.isEmpty());
+        QCOMPARE(messageTexts(), QStringList(4, computationBusyMessage));  // two ways, in each of two cases
+        for (const auto& call : fakes.messages.calls) {
+            QCOMPARE(call.caption, computationBusyCaption);
+            QCOMPARE(call.style, 64);
+        }
         QCOMPARE(fakes.engine.started.size(), 2);
         QCOMPARE(runs.size(), 2);
         QCOMPARE(runs[1].title, QStringLiteral("(Sweep over length with L= 2)"));
         QVERIFY(QFile::exists(path("ir_2.frq")));
-        QVERIFY(!computationInProgress(*window));
+        QVERIFY(!window->computing());
 
         duringWait = nullptr;
+        fakes.messages.calls.clear();
         window->RunComputation();  // over: the next Compute runs
+        QVERIFY(fakes.messages.calls.isEmpty());
         QCOMPARE(fakes.engine.started.size(), 3);
         QVERIFY(QFile::exists(path("il.tim")));
+    }
+
+    // The engine ends while a modal window is open: the handover waits for it to close.
+    void aModalWindowHoldsTheHandover() {
+        bool endedWhileOpen = false, keptWhileOpen = true;
+        duringWait = [&] {
+            QDialog dialog(window.get());
+            QTimer::singleShot(0, &dialog, [&] {
+                writeEngineFiles();
+                fakes.engine.finish();
+            });
+            QTimer::singleShot(50, &dialog, [&] {
+                endedWhileOpen = !fakes.engine.running();
+                keptWhileOpen = QFile::exists(path("il.tim"));
+                dialog.accept();
+            });
+            dialog.exec();
+        };
+        window->RunComputation();
+        QVERIFY(endedWhileOpen);
+        QVERIFY(!keptWhileOpen);
+        QVERIFY(QFile::exists(path("ir.frq")));
+        QVERIFY(fakes.messages.calls.isEmpty());
+    }
+
+    // One console for the whole computation: shown normal for every case, with
+    // what each engine said; it closes once all went well.
+    void theConsoleServesEachCaseOfASweep() {
+        window->state().sweepIndex = 2;
+        window->state().sweepRanges[2] = {QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("3")};
+        duringWait = [&] {
+            if (runs.size() == 1) window->engineConsole()->showMinimized();  // the user puts it away
+        };
+        window->RunComputation();
+        QCOMPARE(runs.size(), 3);
+        for (const Seen& run : runs) {
+            QVERIFY(run.console);
+            QCOMPARE(run.console, runs[0].console);
+            QVERIFY(run.consoleShownNormal);
+        }
+        QCOMPARE(runs[2].consoleText, QStringLiteral("run 1\nrun 2\nrun 3\n"));
+        QVERIFY(fakes.messages.calls.isEmpty());
+        QTRY_VERIFY(!window->engineConsole());  // closed, and unloaded with it
+    }
+
+    // The mended fault: an engine that failed hands nothing over, even with all
+    // its files there (the last may be cut short). The console stays open with
+    // the engine's last words beside the one message; a new computation starts it afresh.
+    void aFailedEngineHandsNothingOver_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("signal");
+        QTest::newRow("exit status 3") << 3 << 0;
+        QTest::newRow("killed") << 0 << 9;
+    }
+    void aFailedEngineHandsNothingOver() {
+        QFETCH(int, status);
+        QFETCH(int, signal);
+        window->state().sweepIndex = 2;
+        window->state().sweepRanges[2] = {QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("3")};
+        engineEnd = {status, signal};
+        window->RunComputation();
+        QCOMPARE(messageTexts(), QStringList{runFailureMessage});
+        QCOMPARE(fakes.messages.calls[0].caption, runFailureCaption);
+        QCOMPARE(runs.size(), 1);
+        QStringList names = QDir(dir->path()).entryList(QDir::Files);
+        names.sort(Qt::CaseInsensitive);
+        QCOMPARE(names, (QStringList{"cuduxel.FRQ", "CUDUXEL.TIM", "curload.FRQ", "CURLOAD.TIM", "duxel.dat",
+                                     "EINC.FRQ", "einc.tim", "voload.FRQ", "VOLOAD.TIM"}));
+        QVERIFY(!window->computing());
+        EngineConsole* console = window->engineConsole();
+        QVERIFY(console && console->isVisible());
+        QCOMPARE(console->text(), QStringLiteral("run 1\n") + forms::engineEndText(engineEnd) + u'\n');
+
+        engineEnd = {};
+        fakes.messages.calls.clear();
+        runs.clear();
+        window->RunComputation();
+        QVERIFY(fakes.messages.calls.isEmpty());
+        QCOMPARE(runs.size(), 3);
+        QCOMPARE(runs[0].console, console);
+        QCOMPARE(runs[0].consoleText, QStringLiteral("run 1\n"));
+    }
+
+    // The main window destroyed while its engine runs: nothing more is done,
+    // and its console goes with it.
+    void theWindowGoneDuringAWaitEndsTheComputation() {
+        duringWait = [this] { window.reset(); };
+        Mainmenu* computing = window.get();
+        computing->RunComputation();
+        QVERIFY(fakes.messages.calls.isEmpty());
+        QVERIFY(!QFile::exists(path("il.tim")));
+        QVERIFY(QFile::exists(path("CURLOAD.TIM")));
+        for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY(!qobject_cast<EngineConsole*>(w));
     }
 };
 

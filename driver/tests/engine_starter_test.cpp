@@ -1,24 +1,19 @@
-// The program's engine starter: how the started program finds itself (no
-// arguments, the application directory, no console input), and a whole
-// Compute with the real engine copied into a temporary application directory.
-#include "default_waveform.h"
+// The program's engine starter, with small shell stand-ins for the engine: how
+// the started program finds itself (no arguments, the application directory,
+// nothing of the driver's open), its console streams both ways, and how its
+// end is told (status, signal).
 #include "test_registry.h"
-#include "engine_runs.h"
 #include "failure.h"
-#include "mainmenu.h"
 #include "qt_engine_starter.h"
-#include "service_fakes.h"
-#include "waveform_generation.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace duxel;
-using namespace duxel::driver;
 
 namespace {
 
@@ -30,50 +25,117 @@ QStringList lines(const QString& path) {
     return result;
 }
 
-bool install(const QString& from, const QString& to, const QByteArray& script = {}) {
-    if (script.isEmpty()) {
-        if (!QFile::copy(from, to)) return false;
-    } else {
-        QFile f(to);
-        if (!f.open(QIODevice::WriteOnly) || f.write(script) != script.size()) return false;
-    }
-    return QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+bool installScript(const QString& path, const QByteArray& script) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(script) != script.size()) return false;
+    f.close();
+    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
+
+// Collects an engine's console output and its end.
+struct Watch {
+    QByteArray output;
+    int ends = 0;
+    QByteArray outputAtEnd;
+    explicit Watch(forms::EngineProcess& engine) {
+        QObject::connect(&engine, &forms::EngineProcess::output, [this](const QByteArray& b) { output += b; });
+        QObject::connect(&engine, &forms::EngineProcess::ended, [this] {
+            ++ends;
+            outputAtEnd = output;
+        });
+    }
+};
 
 }  // namespace
 
 class EngineStarterTest : public QObject {
     Q_OBJECT
 
-    QString startDir;
+    std::unique_ptr<QTemporaryDir> dir;
+    QString path(const QString& name) const { return dir->filePath(name); }
 
 private slots:
-    void init() { startDir = QDir::currentPath(); }
-    void cleanup() { QDir::setCurrent(startDir); }
+    void init() {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+    }
+    void cleanup() { dir.reset(); }
 
-    void theProgramStartsBareInItsDirectory() {
-        QTemporaryDir dir;
-        // Named as the file-name rule allows; it waits for a console line as the engine's pause does.
-        QVERIFY(install({}, dir.filePath(QStringLiteral("DUXEL")),
-                        "#!/bin/sh\npwd > started.txt\necho \"$#\" >> started.txt\n"
-                        "read reply\necho \"read $?\" >> started.txt\nsleep 1\n"));
+    // Named as the file-name rule allows; it waits for a console line as the
+    // engine's pause does, and answers on both of its outputs in turn.
+    void theProgramStartsBareWithItsConsoleOnPipes() {
+        QVERIFY(installScript(path(QStringLiteral("DUXEL")),
+                              "#!/bin/sh\npwd > started.txt\necho \"$#\" >> started.txt\n"
+                              "for fd in 3 4 5 6 7 8 9; do [ -e /proc/$$/fd/$fd ] && echo \"open $fd\" >> started.txt; done\n"
+                              "printf 'ready\\r\\n'\nread reply\n"
+                              "echo \"out $reply\"\necho \"err $reply\" >&2\necho last\n"));
         forms::QtEngineStarter starter;
-        const int instance = starter.start(QStringLiteral("duxel.PIF"), dir.path());
-        QVERIFY(instance > 0);
-        QCOMPARE(starter.usage(instance), 1);  // still in its pause
-        QElapsedTimer clock;
-        clock.start();
-        while (starter.usage(instance) > 0 && clock.elapsed() < 20000) QTest::qWait(10);
-        QCOMPARE(starter.usage(instance), 0);
-        QCOMPARE(lines(dir.filePath(QStringLiteral("started.txt"))),
-                 (QStringList{QDir(dir.path()).canonicalPath(), "0", "read 1"}));  // end of input at once
+        forms::EngineProcess& engine = starter.start(QStringLiteral("duxel.PIF"), dir->path());
+        Watch watch(engine);
+        QTRY_COMPARE(watch.output, QByteArray("ready\r\n"));
+        QVERIFY(engine.running());  // in its pause
+        engine.write("a reply\n");
+        QTRY_COMPARE_WITH_TIMEOUT(watch.ends, 1, 20000);
+        QVERIFY(!engine.running());
+        QVERIFY(engine.end().normal());
+        QCOMPARE(watch.outputAtEnd, QByteArray("ready\r\nout a reply\nerr a reply\nlast\n"));
+        QCOMPARE(lines(path(QStringLiteral("started.txt"))), (QStringList{QDir(dir->path()).canonicalPath(), "0"}));
+        engine.write("too late\n");  // nobody reads it any more: dropped, no SIGPIPE
+    }
+
+    void itsEndIsTold_data() {
+        QTest::addColumn<QByteArray>("ending");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("signal");
+        QTest::newRow("exit 0") << QByteArray("exit 0") << 0 << 0;
+        QTest::newRow("exit 3") << QByteArray("exit 3") << 3 << 0;
+        QTest::newRow("killed") << QByteArray("kill -KILL $$") << 0 << 9;
+        QTest::newRow("terminated") << QByteArray("kill -TERM $$") << 0 << 15;
+    }
+    void itsEndIsTold() {
+        QFETCH(QByteArray, ending);
+        QFETCH(int, status);
+        QFETCH(int, signal);
+        // A program it leaves behind keeps the pipe open: the end is the engine's own.
+        QVERIFY(installScript(path(QStringLiteral("duxel")),
+                              "#!/bin/sh\nsleep 30 &\nseq 1 20000\nprintf 'last words\\r\\n'\n" + ending + "\n"));
+        forms::QtEngineStarter starter;
+        forms::EngineProcess& engine = starter.start(QStringLiteral("duxel.PIF"), dir->path());
+        Watch watch(engine);
+        QTRY_COMPARE_WITH_TIMEOUT(watch.ends, 1, 20000);
+        QCOMPARE(engine.end().exitStatus, status);
+        QCOMPARE(engine.end().signal, signal);
+        QCOMPARE(engine.end().normal(), status == 0 && signal == 0);
+        QVERIFY(watch.outputAtEnd.endsWith("20000\nlast words\r\n"));  // all of it, before the end
+        QCOMPARE(watch.outputAtEnd.count('\n'), 20001);
+        QTest::qWait(20);
+        QCOMPARE(watch.ends, 1);
+    }
+
+    void endTexts() {
+        QCOMPARE(forms::engineEndText({3, 0}), QStringLiteral("The engine ended with exit status 3."));
+        QCOMPARE(forms::engineEndText({0, 9}), QStringLiteral("The engine was ended by signal 9 (Killed)."));
+        QCOMPARE(forms::engineEndText({forms::EngineEnd::unknown, 0}), QStringLiteral("How the engine ended is not known."));
+        QVERIFY(!(forms::EngineEnd{forms::EngineEnd::unknown, 0}.normal()));
+    }
+
+    // When window events no longer run: the input is closed, so a pause goes on.
+    void waitingWithoutEventsEndsAPause() {
+        QVERIFY(installScript(path(QStringLiteral("duxel")),
+                              "#!/bin/sh\necho before\nread reply\necho \"after [$reply] $?\"\nexit 3\n"));
+        forms::QtEngineStarter starter;
+        forms::EngineProcess& engine = starter.start(QStringLiteral("duxel.PIF"), dir->path());
+        Watch watch(engine);
+        engine.waitForEnd();
+        QCOMPARE(watch.ends, 1);
+        QCOMPARE(watch.outputAtEnd, QByteArray("before\nafter [] 1\n"));
+        QCOMPARE(engine.end().exitStatus, 3);
     }
 
     void aMissingProgramIsAStartFailure() {
-        QTemporaryDir dir;
-        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("duxel")));  // a directory is no program
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("duxel")));  // a directory is no program
         forms::QtEngineStarter starter;
-        for (const QString& directory : {dir.path(), dir.filePath(QStringLiteral("nowhere"))}) {
+        for (const QString& directory : {dir->path(), dir->filePath(QStringLiteral("nowhere"))}) {
             try {
                 starter.start(QStringLiteral("duxel.PIF"), directory);
                 QFAIL("started");
@@ -81,46 +143,6 @@ private slots:
                 QCOMPARE(failure.number(), int(forms::FileNotFound));
             }
         }
-        QCOMPARE(starter.usage(1), 0);
-    }
-
-    void computeRunsTheRealEngine_data() {
-        QTest::addColumn<bool>("engineThere");
-        QTest::newRow("engine in the application directory") << true;
-        QTest::newRow("no engine") << false;
-    }
-    void computeRunsTheRealEngine() {
-        QFETCH(bool, engineThere);
-        QTemporaryDir dir;
-        if (engineThere) QVERIFY(install(QStringLiteral(DUXEL_EXE), dir.filePath(QStringLiteral("duxel"))));
-        QDir::setCurrent(dir.path());
-        const WaveformDefinition wave = duxel::test::defaultSingleExponential();
-        QVERIFY(WriteExcitationWaveform(wave).written);
-        QDir::setCurrent(startDir);
-
-        forms::FakeServices fakes;
-        forms::QtEngineStarter starter;
-        const forms::Services services{fakes.messages, fakes.dialogs, fakes.help, starter, fakes.program, fakes.printer, fakes.system};
-        Mainmenu window(services, dir.path());
-        window.state().applyDefaultCase();
-        window.RunComputation();
-        QVERIFY(!window.isMinimized());
-        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("duxel.dat"))));
-        if (!engineThere) {
-            QCOMPARE(fakes.messages.calls.size(), 1);
-            QCOMPARE(fakes.messages.calls[0].text, runFailureMessage);
-            return;
-        }
-        QVERIFY(fakes.messages.calls.isEmpty());
-        for (const char* kept : {"il.tim", "vl.tim", "ir.tim"}) QCOMPARE(lines(dir.filePath(kept)).size(), 2049);
-        for (const char* kept : {"il.frq", "vl.frq", "ir.frq"}) QCOMPARE(lines(dir.filePath(kept)).size(), 1025);
-        QCOMPARE(lines(dir.filePath(QStringLiteral("ir.tim")))[0],
-                 QStringLiteral(" Time domain duxel#2 current at zo =  .80 (Single calculation)") + QString(40, u' '));
-        QStringList names = QDir(dir.path()).entryList(QDir::Files);
-        names.sort();
-        QCOMPARE(names,
-                 (QStringList{"EINC.FRQ", "duxel", "duxel.dat", "einc.tim", "il.frq", "il.tim", "ir.frq", "ir.tim",
-                              "vl.frq", "vl.tim"}));
     }
 };
 

@@ -9,7 +9,9 @@
 #include <QPainter>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace duxel::forms {
 
@@ -50,18 +52,45 @@ public:
     QList<Call> calls;
 };
 
-// An engine that runs until `finish` is called.
+// A started engine that runs until the test ends it; it shows what the test
+// says and keeps what it was sent.
+class FakeEngineProcess : public EngineProcess {
+public:
+    bool running() const override { return m_running; }
+    EngineEnd end() const override { return m_end; }
+    void write(const QByteArray& bytes) override {
+        if (m_running) input += bytes;
+    }
+    void waitForEnd() override { finish(); }
+    void say(const QByteArray& bytes) { emit output(bytes); }
+    void finish(EngineEnd end = {}) {
+        if (!m_running) return;
+        m_running = false;
+        m_end = end;
+        emit ended();
+    }
+    QByteArray input;
+
+private:
+    bool m_running = true;
+    EngineEnd m_end;
+};
+
 class FakeEngineStarter : public EngineStarter {
 public:
-    int start(const QString& programInformationFile, const QString& directory) override {
+    EngineProcess& start(const QString& programInformationFile, const QString& directory) override {
         started.append({programInformationFile, directory});
-        running = true;
-        return 1;
+        processes.push_back(std::make_unique<FakeEngineProcess>());
+        return *processes.back();
     }
-    int usage(int) override { return running ? 1 : 0; }
-    void finish() { running = false; }
+    // The engine started last, or nullptr.
+    FakeEngineProcess* current() const { return processes.empty() ? nullptr : processes.back().get(); }
+    bool running() const { return current() && current()->running(); }
+    void finish(EngineEnd end = {}) {
+        if (running()) current()->finish(end);
+    }
     QList<std::pair<QString, QString>> started;
-    bool running = false;
+    std::vector<std::unique_ptr<FakeEngineProcess>> processes;
 };
 
 class RecordingProgramControl : public ProgramControl {

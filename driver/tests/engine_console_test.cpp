@@ -1,0 +1,167 @@
+// The engine's console window with a fake engine: its line ends, chunk by
+// chunk; what it shows; what a typed line sends; when it may be closed.
+#include "test_registry.h"
+#include "engine_console.h"
+#include "service_fakes.h"
+#include "beep.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace duxel;
+using namespace duxel::driver;
+
+Q_DECLARE_METATYPE(QList<QByteArray>)
+
+class EngineConsoleTest : public QObject {
+    Q_OBJECT
+
+    forms::FakeEngineStarter starter;
+    std::unique_ptr<EngineConsole> console;
+    int beeps = 0;
+
+    forms::FakeEngineProcess& startEngine() {
+        starter.start(QStringLiteral("duxel.PIF"), QString());
+        return *starter.current();
+    }
+    QLineEdit* entry() const { return console->findChild<QLineEdit*>(QStringLiteral("ConsoleEntry")); }
+
+private slots:
+    void init() {
+        starter = {};
+        console = std::make_unique<EngineConsole>();
+        console->setAttribute(Qt::WA_DeleteOnClose, false);  // the test owns it
+        beeps = 0;
+        forms::replaceBeep([this] { ++beeps; });
+    }
+    void cleanup() {
+        console.reset();
+        forms::replaceBeep({});
+    }
+
+    // The same bytes in different chunks show the same text.
+    void lineEndsAcrossChunks_data() {
+        QTest::addColumn<QList<QByteArray>>("chunks");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("CR LF") << QList<QByteArray>{"one\r\ntwo\r\n"} << "one\ntwo\n";
+        QTest::newRow("CR LF split") << QList<QByteArray>{"one\r", "\ntwo\r", "\n"} << "one\ntwo\n";
+        QTest::newRow("lone LF") << QList<QByteArray>{"one\ntwo"} << "one\ntwo";
+        QTest::newRow("empty lines") << QList<QByteArray>{"\r\n\r\n", "x\r\n"} << "\n\nx\n";
+        QTest::newRow("lone CR overwrites") << QList<QByteArray>{"50%\r", "60%\r", "\n"} << "60%\n";
+        QTest::newRow("shorter overwrite") << QList<QByteArray>{"abcdef\rxy"} << "xycdef";
+        QTest::newRow("longer overwrite") << QList<QByteArray>{"ab\rwxyz", "!\r\n"} << "wxyz!\n";
+        QTest::newRow("UTF-8 split") << QList<QByteArray>{"\xc3", "\xa9t\xc3\xa9\r\n"} << QString::fromUtf8("été\n");
+    }
+    void lineEndsAcrossChunks() {
+        QFETCH(QList<QByteArray>, chunks);
+        QFETCH(QString, shown);
+        forms::FakeEngineProcess& engine = startEngine();
+        console->attach(engine);
+        for (const QByteArray& chunk : chunks) engine.say(chunk);
+        QCOMPARE(console->text(), shown);
+    }
+
+    void itShowsNormalMonospacedWithTheFocusInItsEntry() {
+        console->showMinimized();
+        console->attach(startEngine());
+        QCOMPARE(console->windowTitle(), QStringLiteral("DUXEL"));
+        QVERIFY(console->isVisible());
+        QVERIFY(!console->isMinimized());
+        QVERIFY(QFontInfo(console->findChild<QPlainTextEdit*>(QStringLiteral("ConsoleText"))->font()).fixedPitch());
+        QVERIFY(entry()->isEnabled());
+        QVERIFY(QTest::qWaitForWindowActive(console.get()));
+        QCOMPARE(QApplication::focusWidget(), entry());
+    }
+
+    void aTypedLineGoesToTheEngineAndStands() {
+        forms::FakeEngineProcess& engine = startEngine();
+        console->attach(engine);
+        engine.say("Trouble with m!  Enter to continue...\r\n");
+        QTest::keyClicks(entry(), QStringLiteral("dir"));
+        QTest::keyClick(entry(), Qt::Key_Return);
+        QTest::keyClick(entry(), Qt::Key_Return);  // an empty line goes too
+        QCOMPARE(engine.input, QByteArray("dir\n\n"));
+        QCOMPARE(console->text(), QStringLiteral("Trouble with m!  Enter to continue...\ndir\n\n"));
+        QVERIFY(entry()->text().isEmpty());
+        engine.finish();
+        QVERIFY(!entry()->isEnabled());
+        QTest::keyClicks(entry(), QStringLiteral("late"));
+        QTest::keyClick(entry(), Qt::Key_Return);
+        QCOMPARE(engine.input, QByteArray("dir\n\n"));
+    }
+
+    void howAFailedEngineEndedIsNoted_data() {
+        QTest::addColumn<QByteArray>("lastWords");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("normal end: nothing added") << QByteArray("Stop - Program terminated.\r\n") << 0 << 0
+                                                   << "Stop - Program terminated.\n";
+        QTest::newRow("exit status") << QByteArray("duxel: read error\n") << 2 << 0
+                                     << "duxel: read error\nThe engine ended with exit status 2.\n";
+        QTest::newRow("signal, mid-line") << QByteArray("COMPUTING") << 0 << 9
+                                          << "COMPUTING\nThe engine was ended by signal 9 (Killed).\n";
+    }
+    void howAFailedEngineEndedIsNoted() {
+        QFETCH(QByteArray, lastWords);
+        QFETCH(int, status);
+        QFETCH(int, signal);
+        QFETCH(QString, shown);
+        forms::FakeEngineProcess& engine = startEngine();
+        console->attach(engine);
+        engine.say(lastWords);
+        engine.finish({status, signal});
+        QCOMPARE(console->text(), shown);
+    }
+
+    void itIsPlacedBesideTheMainWindow_data() {
+        QTest::addColumn<QRect>("main");
+        QTest::addColumn<QPoint>("at");
+        QTest::newRow("room on the right") << QRect(0, 0, 600, 400) << QPoint(600, 0);
+        QTest::newRow("right, slid up into the screen") << QRect(0, 700, 600, 200) << QPoint(600, 624);
+        QTest::newRow("room below only") << QRect(300, 0, 800, 300) << QPoint(300, 300);
+        QTest::newRow("room on the left only") << QRect(700, 300, 580, 700) << QPoint(100, 300);
+        QTest::newRow("room above only") << QRect(0, 500, 1280, 524) << QPoint(0, 100);
+        QTest::newRow("no room: the corner away from it") << QRect(340, 290, 600, 430) << QPoint(680, 624);
+        QTest::newRow("no room, it stands bottom right") << QRect(500, 300, 780, 724) << QPoint(0, 0);
+    }
+    void itIsPlacedBesideTheMainWindow() {
+        QFETCH(QRect, main);
+        QFETCH(QPoint, at);
+        QCOMPARE(besidePosition(main, QSize(600, 400), QRect(0, 0, 1280, 1024)), at);
+    }
+
+    void itClosesOnlyOnceTheEngineHasEnded() {
+        forms::FakeEngineProcess& engine = startEngine();
+        console->attach(engine);
+        QVERIFY(!console->close());
+        QVERIFY(console->isVisible());
+        QCOMPARE(beeps, 1);
+        engine.finish();
+        QVERIFY(console->close());
+        QVERIFY(!console->isVisible());
+    }
+
+    // A sweep's next case: the same window, the text kept, the new engine heard.
+    void aNextEngineIsHeardInTheSameWindow() {
+        forms::FakeEngineProcess& first = startEngine();
+        console->attach(first);
+        first.say("case 1\r");  // a CR left waiting when the engine ended
+        first.finish();
+        forms::FakeEngineProcess& second = startEngine();
+        console->attach(second);
+        first.say("stray\r\n");
+        second.say("\ncase 2\r\n");
+        QCOMPARE(console->text(), QStringLiteral("case 1\ncase 2\n"));
+        QTest::keyClick(entry(), Qt::Key_Return);
+        QCOMPARE(second.input, QByteArray("\n"));
+        console->clear();
+        QCOMPARE(console->text(), QString());
+    }
+};
+
+DUXEL_REGISTER_TEST(EngineConsoleTest);
+#include "engine_console_test.moc"

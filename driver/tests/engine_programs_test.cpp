@@ -1,0 +1,211 @@
+// Compute with the program's engine starter: the real engine copied into a
+// temporary application directory (a whole run, a pause answered in its
+// console, a case it refuses), and shell stand-ins for an engine that fails
+// after or while writing its files.
+#include "default_waveform.h"
+#include "test_registry.h"
+#include "engine_console.h"
+#include "engine_runs.h"
+#include "mainmenu.h"
+#include "qt_engine_starter.h"
+#include "service_fakes.h"
+#include "waveform_generation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace duxel;
+using namespace duxel::driver;
+
+namespace {
+
+QStringList lines(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("<missing>")};
+    QStringList result = QString::fromLatin1(f.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
+    if (!result.isEmpty() && result.last().isEmpty()) result.removeLast();
+    return result;
+}
+
+bool install(const QString& from, const QString& to, const QByteArray& script = {}) {
+    if (script.isEmpty()) {
+        if (!QFile::copy(from, to)) return false;
+    } else {
+        QFile f(to);
+        if (!f.open(QIODevice::WriteOnly) || f.write(script) != script.size()) return false;
+    }
+    return QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A stand-in that writes the engine's seven files (the last cut short), then `ending`.
+QByteArray failingStandIn(const QByteArray& ending) {
+    return "#!/bin/sh\necho 'Program Duxel - Version 2.1'\n"
+           "for f in EINC.FRQ curload.FRQ voload.FRQ cuduxel.FRQ CURLOAD.TIM VOLOAD.TIM; do\n"
+           "  printf ' header\\r\\n    0.000000E+00    1.000000\\r\\n' > $f\ndone\n"
+           "printf ' header\\r\\n    0.0000' > CUDUXEL.TIM\necho 'last words' >&2\n" +
+           ending + "\n";
+}
+
+const QStringList keptNames = {"il.tim", "vl.tim", "ir.tim", "il.frq", "vl.frq", "ir.frq"};
+
+}  // namespace
+
+class EngineProgramsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<forms::FakeServices> fakes;
+    std::unique_ptr<forms::QtEngineStarter> starter;
+    std::unique_ptr<Mainmenu> window;
+    QString startDir;
+
+    QString path(const QString& name) const { return dir->filePath(name); }
+    bool installEngine() { return install(QStringLiteral(DUXEL_EXE), path(QStringLiteral("duxel"))); }
+    bool writeWaveform(const QString& count) {
+        WaveformDefinition wave = duxel::test::defaultSingleExponential();
+        wave.countText = count;
+        return WriteExcitationWaveform(wave, dir->path()).written;
+    }
+    void compute() {
+        window = std::make_unique<Mainmenu>(
+            forms::Services{fakes->messages, fakes->dialogs, fakes->help, *starter, fakes->program, fakes->printer, fakes->system}, dir->path());
+        window->state().applyDefaultCase();
+        if (setUp) setUp(window->state());
+        window->RunComputation();
+    }
+    QStringList messageTexts() const {
+        QStringList texts;
+        for (const auto& c : fakes->messages.calls) texts << c.text;
+        return texts;
+    }
+    std::function<void(DriverState&)> setUp;
+
+private slots:
+    void init() {
+        startDir = QDir::currentPath();
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+        fakes = std::make_unique<forms::FakeServices>();
+        starter = std::make_unique<forms::QtEngineStarter>();
+        setUp = nullptr;
+    }
+    void cleanup() {
+        window.reset();
+        starter.reset();
+        QDir::setCurrent(startDir);
+        dir.reset();
+    }
+
+    void computeRunsTheRealEngine_data() {
+        QTest::addColumn<bool>("engineThere");
+        QTest::newRow("engine in the application directory") << true;
+        QTest::newRow("no engine") << false;
+    }
+    void computeRunsTheRealEngine() {
+        QFETCH(bool, engineThere);
+        if (engineThere) QVERIFY(installEngine());
+        QVERIFY(writeWaveform(QStringLiteral("2048")));
+        compute();
+        QCOMPARE(window->isMinimized(), !engineThere);  // a failure leaves it minimised
+        QVERIFY(QFile::exists(path(QStringLiteral("duxel.dat"))));
+        if (!engineThere) {
+            QCOMPARE(messageTexts(), QStringList{runFailureMessage});
+            QVERIFY(!window->engineConsole());  // no engine, nothing to show
+            return;
+        }
+        QVERIFY(fakes->messages.calls.isEmpty());
+        for (const char* kept : {"il.tim", "vl.tim", "ir.tim"}) QCOMPARE(lines(path(kept)).size(), 2049);
+        for (const char* kept : {"il.frq", "vl.frq", "ir.frq"}) QCOMPARE(lines(path(kept)).size(), 1025);
+        QCOMPARE(lines(path(QStringLiteral("ir.tim")))[0],
+                 QStringLiteral(" Time domain duxel#2 current at zo =  .80 (Single calculation)") + QString(40, u' '));
+        QStringList names = QDir(dir->path()).entryList(QDir::Files);
+        names.sort();
+        QCOMPARE(names,
+                 (QStringList{"EINC.FRQ", "duxel", "duxel.dat", "einc.tim", "il.frq", "il.tim", "ir.frq", "ir.tim",
+                              "vl.frq", "vl.tim"}));
+        QTRY_VERIFY(!window->engineConsole());  // a good run: the console has closed
+    }
+
+    // 3000 samples are no power of two: the engine asks, and waits for the
+    // user's line in its console; then it goes on with 2048 samples.
+    void thePauseWaitsForTheReply_data() {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QStringList>("written");  // what the reply, run as a command, wrote
+        QTest::newRow("Enter") << QString() << QStringList{"<missing>"};
+        QTest::newRow("a command") << QStringLiteral("echo reply seen > reply.txt") << QStringList{"reply seen"};
+    }
+    void thePauseWaitsForTheReply() {
+        QFETCH(QString, reply);
+        QFETCH(QStringList, written);
+        QVERIFY(installEngine());
+        QVERIFY(writeWaveform(QStringLiteral("3000")));
+        const QString prompt = QStringLiteral("Trouble with m!  Enter to continue...\n");
+        bool waitedForTheUser = false;
+        QTimer typist;
+        connect(&typist, &QTimer::timeout, this, [&] {
+            EngineConsole* console = window ? window->engineConsole() : nullptr;
+            if (!console || !console->text().endsWith(prompt)) return;
+            typist.stop();
+            QTest::qWait(200);  // the engine would have gone on by now if it did not wait
+            waitedForTheUser = console->text().endsWith(prompt) && window->isMinimized() && console->isVisible();
+            QLineEdit* entry = console->findChild<QLineEdit*>(QStringLiteral("ConsoleEntry"));
+            QTest::keyClicks(entry, reply);
+            QTest::keyClick(entry, Qt::Key_Return);
+        });
+        typist.start(5);
+        compute();
+        QVERIFY(waitedForTheUser);
+        QVERIFY2(fakes->messages.calls.isEmpty(), qPrintable(messageTexts().join(u'|')));
+        const QStringList il = lines(path(QStringLiteral("il.tim")));
+        QCOMPARE(il.size(), 2049);
+        QCOMPARE(lines(path(QStringLiteral("reply.txt"))), written);
+    }
+
+    // The engine's own report of a case it cannot compute stays readable in
+    // its console, beside the one failure message.
+    void theEnginesReportStaysInItsConsole() {
+        QVERIFY(installEngine());
+        QVERIFY(writeWaveform(QStringLiteral("64")));
+        setUp = [](DriverState& s) { s.parameter(CaseParameter::a) = CaseValue::number(100); };
+        compute();
+        QCOMPARE(messageTexts(), QStringList{runFailureMessage});
+        EngineConsole* console = window->engineConsole();
+        QVERIFY(console && console->isVisible());
+        QVERIFY2(console->text().contains(QStringLiteral("duxel: run-time error")), qPrintable(console->text()));
+        QVERIFY(console->text().endsWith(QStringLiteral("\nThe engine ended with exit status 2.\n")));
+        for (const QString& kept : keptNames) QVERIFY2(!QFile::exists(path(kept)), qPrintable(kept));
+    }
+
+    // The mended fault: every response file there, the last one cut short, and
+    // an engine that did not end well: nothing becomes a result.
+    void aStandInThatFailsHandsNothingOver_data() {
+        QTest::addColumn<QByteArray>("ending");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("exit 3 after every file") << QByteArray("exit 3")
+                                                 << QStringLiteral("The engine ended with exit status 3.");
+        QTest::newRow("killed while writing") << QByteArray("kill -KILL $$")
+                                              << QStringLiteral("The engine was ended by signal 9 (Killed).");
+    }
+    void aStandInThatFailsHandsNothingOver() {
+        QFETCH(QByteArray, ending);
+        QFETCH(QString, note);
+        QVERIFY(install({}, path(QStringLiteral("duxel")), failingStandIn(ending)));
+        QVERIFY(writeWaveform(QStringLiteral("64")));
+        compute();
+        QCOMPARE(messageTexts(), QStringList{runFailureMessage});
+        for (const QString& kept : keptNames) QVERIFY2(!QFile::exists(path(kept)), qPrintable(kept));
+        QCOMPARE(lines(path(QStringLiteral("CUDUXEL.TIM"))), (QStringList{" header", "    0.0000"}));
+        QCOMPARE(window->engineConsole()->text(),
+                 QStringLiteral("Program Duxel - Version 2.1\nlast words\n") + note + u'\n');
+    }
+};
+
+DUXEL_REGISTER_TEST(EngineProgramsTest);
+#include "engine_programs_test.moc"

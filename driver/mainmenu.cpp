@@ -6,6 +6,7 @@
 #include "geometry_diagram.h"
 #include "twips.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -157,6 +158,11 @@ void Mainmenu::HelpOnDuxel() {
 void Mainmenu::HelpOnHelp() { m_services.help.winHelp(this, QString(), forms::HelpOnHelp, QString()); }
 
 void Mainmenu::EmptyAreaClick() { setFocus(); }
+
+void Mainmenu::closeEvent(QCloseEvent* event) {
+    StopDriver();
+    event->accept();  // reached only where ending the program is replaced
+}
 
 void Mainmenu::mousePressEvent(QMouseEvent* event) {
     QMainWindow::mousePressEvent(event);

@@ -71,6 +71,9 @@ public slots:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // The close box ends the driver as Stop does, plot windows and all: left
+    // running without its main window, it would hold the single-instance lock.
+    void closeEvent(QCloseEvent* event) override;
 
     // ---- case parameter editing (case_editing.cpp) ----
 public:

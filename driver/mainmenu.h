@@ -6,11 +6,11 @@
 
 #include "common_dialog.h"
 #include "driver_state.h"
+#include "entry_box.h"
 #include "services.h"
 
 #include <QMainWindow>
 
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,6 +19,7 @@ class QTabWidget;
 namespace duxel::driver {
 
 class GeometryDiagram;
+struct ParameterBox;
 
 inline const QString mainWindowCaption = QStringLiteral("DUXEL Transmission Line Code");
 inline const QString startupFileName = QStringLiteral("duxel.dat");
@@ -83,15 +84,11 @@ public:
     // the parameter box that has the focus; every command calls it first.
     void storeOpenEdits();
 
-protected:
-    // Key, focus-in and focus-out rules of Text1 and the eleven parameter boxes.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildCaseEditing();
+    forms::EntryBoxRules parameterBoxRules(const ParameterBox& row, QLineEdit* box);
     void endOneValueEdit();
     void storeBox(QLineEdit* box);
-    bool filterBoxKey(QLineEdit* box, QKeyEvent* event);
     QLineEdit* m_text1 = nullptr;
     QLabel* m_label1 = nullptr;
     QPushButton* m_finished = nullptr;

@@ -63,12 +63,9 @@ public slots:
     // Command1 "Cancel": unloads, storing nothing.
     void cancel();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildControls();
-    bool filterBoxKey(QLineEdit* box, int code);
+    void installBoxRules();
 
     DriverState& m_state;
     forms::MessageBoxes& m_messages;

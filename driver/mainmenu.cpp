@@ -4,6 +4,7 @@
 #include "failure.h"
 #include "file_channel.h"
 #include "geometry_diagram.h"
+#include "form_font.h"
 #include "twips.h"
 
 #include <QCloseEvent>
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTabWidget>
 
 namespace duxel::driver {
 
@@ -23,6 +23,7 @@ Mainmenu::Mainmenu(const forms::Services& services, const QString& applicationDi
     : QMainWindow(parent), m_services(services) {
     setObjectName(QStringLiteral("Mainmenu"));
     setWindowTitle(mainWindowCaption);
+    setFont(forms::formFont());
     m_state.applicationDirectory = applicationDirectory;
     m_state.resetForStart();
 
@@ -79,9 +80,8 @@ void Mainmenu::buildControls(QWidget* client) {
 }
 
 void Mainmenu::buildCaseTabs() {
-    m_tabs = new QTabWidget(m_picture);
-    m_tabs->setObjectName(QStringLiteral("SSIndexTab1"));
-    forms::placeInTwips(m_tabs, 720, 480, 5832, 3228);
+    // Five tabs in two rows, three and two: in one row the captions would not fit.
+    m_tabs = forms::placed(new forms::IndexTab(m_picture, 3), "SSIndexTab1", {720, 480, 5832, 3228});
     const QString captions[] = {QStringLiteral("Line Propeties"), QStringLiteral("Loads"),
                                 QStringLiteral("Earth Properties"), QStringLiteral("Incident Field"),
                                 QStringLiteral("Observation Pt.")};

@@ -7,6 +7,7 @@
 #include "common_dialog.h"
 #include "driver_state.h"
 #include "entry_box.h"
+#include "index_tab.h"
 #include "services.h"
 
 #include <QMainWindow>
@@ -14,7 +15,6 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
 
 namespace duxel::driver {
 
@@ -34,7 +34,7 @@ public:
     const forms::Services& services() const { return m_services; }
     forms::CommonDialog& commonDialog() { return *m_dialog; }
     GeometryDiagram& picture() { return *m_picture; }
-    QTabWidget& caseTabs() { return *m_tabs; }
+    forms::IndexTab& caseTabs() { return *m_tabs; }
 
     // The start-up of the loaded window: the application directory becomes
     // current, the start-up case data file is read, the parameter pages are
@@ -105,7 +105,7 @@ private:
     DriverState m_state;
     forms::CommonDialog* m_dialog = nullptr;
     GeometryDiagram* m_picture = nullptr;
-    QTabWidget* m_tabs = nullptr;
+    forms::IndexTab* m_tabs = nullptr;
 };
 
 }  // namespace duxel::driver

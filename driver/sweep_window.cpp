@@ -1,6 +1,7 @@
 #include "sweep_window.h"
 
 #include "entry_box.h"
+#include "form_font.h"
 #include "case_editing.h"
 #include "mainmenu.h"
 #include "number_text.h"
@@ -71,6 +72,7 @@ SweepWindow::SweepWindow(DriverState& state, forms::MessageBoxes& messages, QWid
     : QDialog(parent), m_state(state), m_messages(messages) {
     setObjectName(QStringLiteral("sweep"));
     setWindowTitle(sweepWindowCaption);
+    setFont(forms::formFont());
     forms::fixSizeInTwips(this, clientWidth, clientHeight);
     buildControls();
 }

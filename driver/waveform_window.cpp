@@ -1,6 +1,7 @@
 #include "waveform_window.h"
 
 #include "entry_box.h"
+#include "form_font.h"
 #include "case_editing.h"
 #include "mainmenu.h"
 #include "number_text.h"
@@ -138,6 +139,7 @@ WaveformWindow::WaveformWindow(const forms::Services& services, DriverState& sta
                                const QString& directory)
     : QDialog(parent), m_services(services), m_state(state), m_directory(directory) {
     setObjectName(QStringLiteral("waveform"));
+    setFont(forms::formFont());
     setFixedSize(forms::twipsToPixels(clientWidth), forms::twipsToPixels(clientHeight));
     buildPanel();
     buildBoxes();

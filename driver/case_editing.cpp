@@ -35,6 +35,7 @@ constexpr KeyName keyNames[caseParameterCount] = {
     {"sigma", CaseParameter::sigma}, {"eps", CaseParameter::eps},
 };
 
+// The captions are kept letter for letter, "Aximuthal" included.
 constexpr HotSpotEntry hotSpots[hotSpotCount] = {
     {"r2", "Load resistance R2 (in Ohms):"},
     {"h", "Line height h (in m):"},

@@ -18,6 +18,7 @@ namespace {
 
 const QString dataFileFilter = QStringLiteral("Data Files (*.DAT)|*.DAT|") + QStringLiteral("All Files (*.*)|*.*|");
 
+// Kept letter for letter, the doubled "be" included.
 const QString welcomeText = QStringLiteral("Welcome to the DUXEL program.  The start-up data file,") +
                             QStringLiteral(" DUXEL.DAT, was not found.  Consequently, the default") +
                             QStringLiteral(" data set will be used for this session. These data may be ") +
@@ -48,6 +49,7 @@ private:
 }  // namespace
 
 const QString& parameterComment(CaseParameter p) {
+    // Kept letter for letter, "Consuctivity" included: case data files carry these comments.
     static const std::array<QString, caseParameterCount> comments{
         QStringLiteral("! L  Line Length (in m)"),
         QStringLiteral("! H  Line Height (in m)"),

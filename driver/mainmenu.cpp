@@ -82,6 +82,7 @@ void Mainmenu::buildControls(QWidget* client) {
 void Mainmenu::buildCaseTabs() {
     // Five tabs in two rows, three and two: in one row the captions would not fit.
     m_tabs = forms::placed(new forms::IndexTab(m_picture, 3), "SSIndexTab1", {720, 480, 5832, 3228});
+    // Kept letter for letter, "Propeties" included.
     const QString captions[] = {QStringLiteral("Line Propeties"), QStringLiteral("Loads"),
                                 QStringLiteral("Earth Properties"), QStringLiteral("Incident Field"),
                                 QStringLiteral("Observation Pt.")};

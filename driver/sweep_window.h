@@ -38,6 +38,7 @@ const SweepOption* sweepOptionFor(int sweepIndex);
 
 inline const QString sweepWindowCaption = QStringLiteral("Set Sweep Parameters");
 inline const QString sweepErrorCaption = QStringLiteral("Sweep Parameter Error");
+// The messages are kept letter for letter, "inproperly" included.
 inline const QString sweepRangeMessage =
     QStringLiteral("The minimum and maximum values are set inproperly.  Re-enter these sweep parameters.");
 inline const QString sweepCountMessage =

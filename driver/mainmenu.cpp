@@ -3,8 +3,8 @@
 #include "directory.h"
 #include "failure.h"
 #include "file_channel.h"
-#include "geometry_diagram.h"
 #include "form_font.h"
+#include "geometry_diagram.h"
 #include "twips.h"
 
 #include <QCloseEvent>

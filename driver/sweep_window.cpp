@@ -1,8 +1,8 @@
 #include "sweep_window.h"
 
+#include "case_editing.h"
 #include "entry_box.h"
 #include "form_font.h"
-#include "case_editing.h"
 #include "mainmenu.h"
 #include "number_text.h"
 #include "twips.h"

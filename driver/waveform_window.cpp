@@ -2,7 +2,6 @@
 
 #include "entry_box.h"
 #include "form_font.h"
-#include "case_editing.h"
 #include "mainmenu.h"
 #include "number_text.h"
 #include "twips.h"

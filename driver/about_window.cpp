@@ -1,6 +1,7 @@
 #include "about_window.h"
 
 #include "form_effects.h"
+#include "form_font.h"
 #include "modal_show.h"
 #include "portrait_window.h"
 #include "system_info_window.h"
@@ -83,7 +84,7 @@ AboutWindow::AboutWindow(QWidget* owner, const forms::SystemQueries& queries)
     palette.setColor(QPalette::Window, lightYellow);
     setPalette(palette);
     setAutoFillBackground(true);
-    setFont(dialogFont());
+    setFont(forms::formFont());
     new forms::FormEffects(this);
     forms::fixSizeInTwips(this, windowWidth, windowHeight);
     move(forms::twipsToPixels(348), forms::twipsToPixels(624));

@@ -3,7 +3,7 @@
 // the key and focus rules of those boxes.
 #include "case_editing.h"
 
-#include "beep.h"
+#include "entry_box.h"
 #include "failure.h"
 #include "format_patterns.h"
 #include "geometry_diagram.h"
@@ -11,12 +11,9 @@
 #include "number_text.h"
 #include "twips.h"
 
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 
 #include <algorithm>
 #include <utility>
@@ -38,6 +35,7 @@ constexpr KeyName keyNames[caseParameterCount] = {
     {"sigma", CaseParameter::sigma}, {"eps", CaseParameter::eps},
 };
 
+// The captions are kept letter for letter, "Aximuthal" included.
 constexpr HotSpotEntry hotSpots[hotSpotCount] = {
     {"r2", "Load resistance R2 (in Ohms):"},
     {"h", "Line height h (in m):"},
@@ -105,15 +103,6 @@ const std::array<const char*, parameterBoxCount>& acceptOrder() { return acceptS
 
 const std::array<PageNote, 2>& pageNotes() { return notes; }
 
-KeyOutcome filterKey(int code, bool minusAccepted) {
-    if (code == backspaceCode) return KeyOutcome::Pass;
-    if (code == '-' && minusAccepted) return KeyOutcome::Pass;
-    if (code == '.') return KeyOutcome::Pass;
-    if (code == enterCode) return KeyOutcome::Enter;
-    if (code < '0' || code > '9') return KeyOutcome::DropWithBeep;
-    return KeyOutcome::Pass;
-}
-
 QString boxTextOf(const CaseValue& value) {
     return value.isText() ? value.heldText() : forms::boxText(value.toNumber());
 }
@@ -138,52 +127,18 @@ namespace {
 constexpr int rowTop0 = 480, rowStep = 600, rowHeight = 288;
 constexpr int labelLeft = 120, letterLeft = 3180, letterWidth = 240, boxLeft = 3480, boxWidth = 1200;
 
-// Focus changes that come from the window system (another window activated,
-// a menu opened) move no focus inside this window: the box keeps its edit.
-bool windowLevelFocusChange(const QFocusEvent* event) {
-    return event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
-}
-
-}  // namespace
-
-std::optional<int> typedCode(const QKeyEvent& event) {
-    switch (event.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return enterCode;
-    case Qt::Key_Backspace: return backspaceCode;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Delete: return std::nullopt;
-    default: break;
-    }
-    // A Ctrl letter types its control character (Ctrl+V is 22), which the key
-    // rules refuse: no shortcut can put a letter into a box.
-    if (event.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) {
-        if (event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z) return event.key() - Qt::Key_A + 1;
-        return std::nullopt;
-    }
-    const QString text = event.text();
-    if (text.isEmpty()) return std::nullopt;
-    // More than one character (a surrogate pair, a composed key) is no digit.
-    return text.size() == 1 ? int(text.at(0).unicode()) : 0xfffd;
-}
-
-namespace {
-
-QLabel* pageLabel(QWidget* page, const QString& name, const QString& text, QRect twips) {
-    auto* label = new QLabel(text, page);
-    label->setObjectName(name);
-    forms::placeInTwips(label, twips.x(), twips.y(), twips.width(), twips.height());
-    return label;
-}
-
 }  // namespace
 
 void Mainmenu::buildCaseEditing() {
     m_text1 = findChild<QLineEdit*>(QStringLiteral("Text1"));
     m_label1 = findChild<QLabel*>(QStringLiteral("Label1"));
     m_finished = findChild<QPushButton*>(QStringLiteral("Command6"));
-    m_text1->installEventFilter(this);
+    forms::EntryBoxRules oneValue;
+    oneValue.minusAccepted = [this] { return oneValueEditAcceptsMinus(m_selectedParameter); };
+    oneValue.enter = [this] { m_picture->setFocus(); };  // ends the edit through Text1's focus-out
+    oneValue.selectFirstTen = true;
+    oneValue.focusOut = [this] { endOneValueEdit(); };
+    forms::installEntryRules(m_text1, oneValue);
 
     int rows[5] = {};
     for (const ParameterBox& b : parameterBoxes()) {
@@ -191,26 +146,38 @@ void Mainmenu::buildCaseEditing() {
         const int top = rowTop0 + rowStep * rows[b.page]++;
         const QString name = QLatin1String(b.name);
         const int labelRight = b.letter ? letterLeft : boxLeft - 60;
-        QLabel* label = pageLabel(page, name + QStringLiteral("Label"), QLatin1String(b.label),
-                                  {labelLeft, top, labelRight - labelLeft, rowHeight});
-        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        forms::placed(new QLabel(QLatin1String(b.label), page), name + QStringLiteral("Label"),
+                      {labelLeft, top, labelRight - labelLeft, rowHeight})
+            ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         if (b.letter) {
             // The letters stood in a symbol font; Unicode has them in every font.
-            QLabel* letter = pageLabel(page, name + QStringLiteral("Letter"), QString::fromUtf16(b.letter),
-                                       {letterLeft, top, letterWidth, rowHeight});
-            letter->setAlignment(Qt::AlignCenter);
+            forms::placed(new QLabel(QString::fromUtf16(b.letter), page), name + QStringLiteral("Letter"),
+                          {letterLeft, top, letterWidth, rowHeight})
+                ->setAlignment(Qt::AlignCenter);
         }
-        auto* box = new QLineEdit(page);
-        box->setObjectName(name);
-        forms::placeInTwips(box, boxLeft, top, boxWidth, rowHeight);
-        box->installEventFilter(this);
+        auto* box = forms::placed(new QLineEdit(page), name, {boxLeft, top, boxWidth, rowHeight});
+        forms::installEntryRules(box, parameterBoxRules(b, box));
     }
     for (const PageNote& n : pageNotes()) {
         const int top = rowTop0 + rowStep * rows[n.page];
-        QLabel* note = pageLabel(m_tabs->widget(n.page), QStringLiteral("Page%1Note").arg(n.page),
-                                 QLatin1String(n.text), {labelLeft, top, 5400, 2 * rowHeight});
-        note->setWordWrap(true);
+        forms::placed(new QLabel(QLatin1String(n.text), m_tabs->widget(n.page)), QStringLiteral("Page%1Note").arg(n.page),
+                      {labelLeft, top, 5400, 2 * rowHeight})
+            ->setWordWrap(true);
     }
+}
+
+// Enter makes the row's page current where it names one, then moves the focus
+// to the next box (from the last box to Finished, without a click).
+forms::EntryBoxRules Mainmenu::parameterBoxRules(const ParameterBox& row, QLineEdit* box) {
+    forms::EntryBoxRules rules;
+    rules.minusAccepted = [minus = row.minusAccepted] { return minus; };
+    rules.enter = [this, &row] {
+        if (row.enterPage >= 0) m_tabs->setCurrentIndex(row.enterPage);
+        if (auto* next = findChild<QWidget*>(QLatin1String(row.enterFocus))) next->setFocus();
+    };
+    rules.selectFirstTen = true;
+    rules.focusOut = [this, box] { storeBox(box); };
+    return rules;
 }
 
 void Mainmenu::SetDefaultCase() {
@@ -275,51 +242,6 @@ void Mainmenu::endOneValueEdit() {
 
 void Mainmenu::storeBox(QLineEdit* box) {
     m_state.parameter(parameterBox(box->objectName())->parameter) = storedValueOf(box->text());
-}
-
-bool Mainmenu::filterBoxKey(QLineEdit* box, QKeyEvent* event) {
-    const std::optional<int> code = typedCode(*event);
-    if (!code) return false;
-    const ParameterBox* row = box == m_text1 ? nullptr : parameterBox(box->objectName());
-    const bool minus = row ? row->minusAccepted : oneValueEditAcceptsMinus(m_selectedParameter);
-    switch (filterKey(*code, minus)) {
-    case KeyOutcome::Pass: return false;
-    case KeyOutcome::DropWithBeep: forms::beep(); return true;
-    case KeyOutcome::Enter: break;
-    }
-    if (!row) {
-        m_picture->setFocus();  // ends the one-value edit through Text1's focus-out
-        return true;
-    }
-    if (row->enterPage >= 0) m_tabs->setCurrentIndex(row->enterPage);
-    if (auto* next = findChild<QWidget*>(QLatin1String(row->enterFocus))) next->setFocus();
-    return true;
-}
-
-bool Mainmenu::eventFilter(QObject* watched, QEvent* event) {
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (!box || (box != m_text1 && !parameterBox(box->objectName()))) return QMainWindow::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        return filterBoxKey(box, static_cast<QKeyEvent*>(event));
-    case QEvent::FocusIn: {
-        if (windowLevelFocusChange(static_cast<QFocusEvent*>(event))) break;
-        // Set before the box's own focus-in, whose select-all on Tab keeps a selection that stands.
-        // Selected backwards, so a narrow box shows the start of its text.
-        const int length = int(std::min<qsizetype>(10, box->text().size()));
-        box->setCursorPosition(length);
-        box->cursorBackward(true, length);
-        break;
-    }
-    case QEvent::FocusOut:
-        if (windowLevelFocusChange(static_cast<QFocusEvent*>(event))) break;
-        if (box == m_text1) endOneValueEdit();
-        else storeBox(box);
-        break;
-    default:
-        break;
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 }  // namespace duxel::driver

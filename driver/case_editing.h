@@ -1,6 +1,6 @@
 // The tables of case parameter editing, without widgets: the parameter keys,
 // the hot-spots of the one-value edit, the eleven parameter boxes of the data
-// tabs, and the one key filter that every entry box applies.
+// tabs, and the text forms in which the boxes show the parameters.
 #pragma once
 
 #include "driver_state.h"
@@ -9,8 +9,6 @@
 
 #include <array>
 #include <optional>
-
-class QKeyEvent;
 
 namespace duxel::driver {
 
@@ -66,27 +64,6 @@ struct PageNote {
     const char* text;
 };
 const std::array<PageNote, 2>& pageNotes();
-
-// ---- key filter ----
-
-enum class KeyOutcome {
-    Pass,          // the key goes into the box
-    Enter,         // dropped without a beep; the focus moves on
-    DropWithBeep,  // dropped with a beep
-};
-
-constexpr int backspaceCode = 8;
-constexpr int enterCode = 13;
-
-// The key rules of every entry box, in their order: backspace passes, "-"
-// where the box accepts it, "." passes, Enter moves on, digits pass, and any
-// other code is refused. Neither the place nor the count of "-" and "." is checked.
-KeyOutcome filterKey(int code, bool minusAccepted);
-
-// The character code a key types, or nothing for keys that type none (arrows,
-// Home, Delete, Tab). A Ctrl letter types its control character, which every
-// box's key rules refuse with a beep.
-std::optional<int> typedCode(const QKeyEvent& event);
 
 // ---- text forms ----
 

@@ -19,6 +19,7 @@ namespace {
 
 const QString dataFileFilter = QStringLiteral("Data Files (*.DAT)|*.DAT|") + QStringLiteral("All Files (*.*)|*.*|");
 
+// Kept letter for letter, the doubled "be" included.
 const QString welcomeText = QStringLiteral("Welcome to the DUXEL program.  The start-up data file,") +
                             QStringLiteral(" DUXEL.DAT, was not found.  Consequently, the default") +
                             QStringLiteral(" data set will be used for this session. These data may be ") +
@@ -52,6 +53,7 @@ private:
 }  // namespace
 
 const QString& parameterComment(CaseParameter p) {
+    // Kept letter for letter, "Consuctivity" included: case data files carry these comments.
     static const std::array<QString, caseParameterCount> comments{
         QStringLiteral("! L  Line Length (in m)"),
         QStringLiteral("! H  Line Height (in m)"),
@@ -72,9 +74,10 @@ QString parameterLine(CaseParameter p, const CaseValue& value) {
     const double x = value.toNumber();
     // A token such as "1e999" reads as an infinity, which no reader takes back as a number.
     if (!std::isfinite(x)) throw forms::Failure(forms::Overflow, QStringLiteral("Overflow"));
-    const QString text = forms::numberText(x);
-    // A text glued to the "!" would be one value text to the engine: a read error.
-    if (text.size() >= valueFieldWidth) throw forms::Failure(forms::Overflow, QStringLiteral("Overflow"));
+    // At least one blank before the "!": a text glued to it would be one value
+    // text to the engine, a read error. A value that would need more room is
+    // written to the digits that fit, far beyond what the engine's single precision reads.
+    const QString text = forms::numberTextIn(x, valueFieldWidth - 1);
     return text.leftJustified(valueFieldWidth) + parameterComment(p);
 }
 

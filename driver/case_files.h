@@ -17,8 +17,9 @@ const QString& parameterComment(CaseParameter p);
 
 // A parameter line: the value's number text left-aligned in the value field,
 // then the comment. A text value is first taken as a number; one that is no
-// number fails with TypeMismatch, and a number text longer than 19 characters
-// (no blank left before the "!") fails with Overflow.
+// number fails with TypeMismatch, and one beyond the double range with
+// Overflow. The text takes at most 19 characters, so a blank always stands
+// before the "!"; a value that needs more is rounded to the digits that fit.
 QString parameterLine(CaseParameter p, const CaseValue& value);
 
 // The token reader of one line. Tokens are apart by blanks, tabs, "\", "/",

@@ -123,6 +123,7 @@ void runCases(Mainmenu& window) {
 
 }  // namespace
 
+// Kept letter for letter, "must line between" included.
 QString zoTooLargeMessage(double h) {
     return QStringLiteral("The observation location, zo, is set too large.  It must line between 0 and ") +
            forms::numberText(h) + QStringLiteral(" meters.");

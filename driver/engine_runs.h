@@ -18,6 +18,7 @@ inline const QString excitationFileName = QStringLiteral("einc.tim");
 inline const QString singleRunDescription = QStringLiteral("(Single calculation)");
 
 inline const QString admissibilityCaption = QStringLiteral("Directory Error");
+// The message texts are kept letter for letter, "must line between" included.
 inline const QString psiTooLargeMessage = QStringLiteral(
     "The vertical angle of incidence, psi, is too large.  It must line between 0 and 90 degrees.");
 inline const QString computationBusyCaption = QStringLiteral("Compute");

@@ -4,6 +4,7 @@
 #include "directory.h"
 #include "failure.h"
 #include "file_channel.h"
+#include "form_font.h"
 #include "geometry_diagram.h"
 #include "modal_show.h"
 #include "plot_commands.h"
@@ -12,11 +13,11 @@
 #include "twips.h"
 #include "waveform_window.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTabWidget>
 
 #include <memory>
 
@@ -30,6 +31,7 @@ Mainmenu::Mainmenu(const forms::Services& services, const QString& applicationDi
     : QMainWindow(parent), m_services(services) {
     setObjectName(QStringLiteral("Mainmenu"));
     setWindowTitle(mainWindowCaption);
+    setFont(forms::formFont());
     m_state.applicationDirectory = applicationDirectory;
     m_state.resetForStart();
 
@@ -86,9 +88,9 @@ void Mainmenu::buildControls(QWidget* client) {
 }
 
 void Mainmenu::buildCaseTabs() {
-    m_tabs = new QTabWidget(m_picture);
-    m_tabs->setObjectName(QStringLiteral("SSIndexTab1"));
-    forms::placeInTwips(m_tabs, 720, 480, 5832, 3228);
+    // Five tabs in two rows, three and two: in one row the captions would not fit.
+    m_tabs = forms::placed(new forms::IndexTab(m_picture, 3), "SSIndexTab1", {720, 480, 5832, 3228});
+    // Kept letter for letter, "Propeties" included.
     const QString captions[] = {QStringLiteral("Line Propeties"), QStringLiteral("Loads"),
                                 QStringLiteral("Earth Properties"), QStringLiteral("Incident Field"),
                                 QStringLiteral("Observation Pt.")};
@@ -201,6 +203,11 @@ void Mainmenu::AboutDuxel() {
 void Mainmenu::ShowSystemInfo() { driver::ShowSystemInfo(this, m_services.system); }
 
 void Mainmenu::EmptyAreaClick() { setFocus(); }
+
+void Mainmenu::closeEvent(QCloseEvent* event) {
+    StopDriver();
+    event->accept();  // reached only where ending the program is replaced
+}
 
 void Mainmenu::mousePressEvent(QMouseEvent* event) {
     QMainWindow::mousePressEvent(event);

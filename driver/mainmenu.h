@@ -7,21 +7,22 @@
 
 #include "common_dialog.h"
 #include "driver_state.h"
+#include "entry_box.h"
+#include "index_tab.h"
 #include "services.h"
 
 #include <QMainWindow>
 #include <QPointer>
 
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTabWidget;
 
 namespace duxel::driver {
 
 class EngineConsole;
 class GeometryDiagram;
+struct ParameterBox;
 
 inline const QString mainWindowCaption = QStringLiteral("DUXEL Transmission Line Code");
 inline const QString startupFileName = QStringLiteral("duxel.dat");
@@ -36,7 +37,7 @@ public:
     const forms::Services& services() const { return m_services; }
     forms::CommonDialog& commonDialog() { return *m_dialog; }
     GeometryDiagram& picture() { return *m_picture; }
-    QTabWidget& caseTabs() { return *m_tabs; }
+    forms::IndexTab& caseTabs() { return *m_tabs; }
 
     // The start-up of the loaded window: the application directory becomes
     // current, the start-up case data file is read, the parameter pages are
@@ -74,6 +75,9 @@ public slots:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // The close box ends the driver as Stop does, plot windows and all: left
+    // running without its main window, it would hold the single-instance lock.
+    void closeEvent(QCloseEvent* event) override;
 
     // ---- case parameter editing (case_editing.cpp) ----
 public:
@@ -83,15 +87,11 @@ public:
     // the parameter box that has the focus; every command calls it first.
     void storeOpenEdits();
 
-protected:
-    // Key, focus-in and focus-out rules of Text1 and the eleven parameter boxes.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildCaseEditing();
+    forms::EntryBoxRules parameterBoxRules(const ParameterBox& row, QLineEdit* box);
     void endOneValueEdit();
     void storeBox(QLineEdit* box);
-    bool filterBoxKey(QLineEdit* box, QKeyEvent* event);
     QLineEdit* m_text1 = nullptr;
     QLabel* m_label1 = nullptr;
     QPushButton* m_finished = nullptr;
@@ -123,7 +123,7 @@ private:
     DriverState m_state;
     forms::CommonDialog* m_dialog = nullptr;
     GeometryDiagram* m_picture = nullptr;
-    QTabWidget* m_tabs = nullptr;
+    forms::IndexTab* m_tabs = nullptr;
 };
 
 }  // namespace duxel::driver

@@ -29,8 +29,9 @@ int runDriver(int argc, char** argv) {
     if (!lock.acquire(forms::runningProgramFile())) return 0;
 
     QApplication app(argc, argv);
+    // No display name: Qt would append it to every window's caption, and each
+    // caption is the window's own. A box without a caption shows the program's title itself.
     QApplication::setApplicationName(QStringLiteral("duxelwin"));
-    QApplication::setApplicationDisplayName(forms::programTitle);
 
     QtServices qt;
     forms::QtEngineStarter engine;

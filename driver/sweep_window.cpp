@@ -1,12 +1,11 @@
 #include "sweep_window.h"
 
-#include "beep.h"
 #include "case_editing.h"
+#include "entry_box.h"
+#include "form_font.h"
 #include "number_text.h"
 #include "twips.h"
 
-#include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,12 +57,6 @@ protected:
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
-template <class W> W* placed(W* widget, const char* name, QRect twips) {
-    widget->setObjectName(QLatin1String(name));
-    forms::placeInTwips(widget, twips.x(), twips.y(), twips.width(), twips.height());
-    return widget;
-}
-
 }  // namespace
 
 const std::array<SweepOption, sweepOptionCount>& sweepOptions() { return options; }
@@ -78,43 +71,40 @@ SweepWindow::SweepWindow(DriverState& state, forms::MessageBoxes& messages, QWid
     : QDialog(parent), m_state(state), m_messages(messages) {
     setObjectName(QStringLiteral("sweep"));
     setWindowTitle(sweepWindowCaption);
+    setFont(forms::formFont());
     forms::fixSizeInTwips(this, clientWidth, clientHeight);
     buildControls();
 }
 
 void SweepWindow::buildControls() {
-    placed(new QLabel(QStringLiteral("Select parameter to sweep ..."), this), "Label1", {1680, 240, 3030, 285});
+    forms::placed(new QLabel(QStringLiteral("Select parameter to sweep ..."), this), "Label1", {1680, 240, 3030, 285});
     int letter = 0;
     for (int i = 0; i < sweepOptionCount; ++i) {
         const SweepOption& o = options[i];
-        m_options[i] = placed(new OptionButton(QLatin1String(o.caption), this), o.name, optionPlaces[i]);
+        m_options[i] = forms::placed(new OptionButton(QLatin1String(o.caption), this), o.name, optionPlaces[i]);
         connect(m_options[i], &QRadioButton::toggled, this, [this](bool on) {
             if (on) SelectSweepParameter();
         });
         if (o.letterName) {
-            auto* label = placed(new QLabel(QString::fromUtf16(o.letter), this), o.letterName, letterPlaces[letter++]);
+            auto* label = forms::placed(new QLabel(QString::fromUtf16(o.letter), this), o.letterName, letterPlaces[letter++]);
             label->setAlignment(Qt::AlignCenter);
         }
     }
-    placed(new QLabel(QStringLiteral("Minimum value"), this), "Label9", {600, 2880, 1548, 240});
-    placed(new QLabel(QStringLiteral("Maximum value"), this), "Label10", {2520, 2880, 1608, 240});
-    placed(new QLabel(QStringLiteral("No. of points"), this), "Label11", {4560, 2880, 1320, 240});
-    m_minimum = placed(new QLineEdit(this), "Text1", {840, 3216, 1095, 285});
-    m_maximum = placed(new QLineEdit(this), "Text2", {2760, 3240, 1095, 285});
-    m_count = placed(new QLineEdit(this), "Text3", {4668, 3252, 1095, 285});
-    for (QLineEdit* box : {m_minimum, m_maximum, m_count}) {
-        box->installEventFilter(this);
-        // A paste from the context menu would pass by the key rules.
-        box->setContextMenuPolicy(Qt::NoContextMenu);
-    }
-    m_minimumUnit = placed(new QLabel(this), "Label12", {840, 3600, 696, 192});
-    m_maximumUnit = placed(new QLabel(this), "Label13", {2880, 3600, 696, 192});
-    auto* cancelButton = placed(new QPushButton(QStringLiteral("Cancel"), this), "Command1", {3180, 3972, 1068, 360});
-    m_finished = placed(new QPushButton(QStringLiteral("Finished"), this), "Finished", {4680, 3960, 1080, 360});
+    forms::placed(new QLabel(QStringLiteral("Minimum value"), this), "Label9", {600, 2880, 1548, 240});
+    forms::placed(new QLabel(QStringLiteral("Maximum value"), this), "Label10", {2520, 2880, 1608, 240});
+    forms::placed(new QLabel(QStringLiteral("No. of points"), this), "Label11", {4560, 2880, 1320, 240});
+    m_minimum = forms::placed(new QLineEdit(this), "Text1", {840, 3216, 1095, 285});
+    m_maximum = forms::placed(new QLineEdit(this), "Text2", {2760, 3240, 1095, 285});
+    m_count = forms::placed(new QLineEdit(this), "Text3", {4668, 3252, 1095, 285});
+    m_minimumUnit = forms::placed(new QLabel(this), "Label12", {840, 3600, 696, 192});
+    m_maximumUnit = forms::placed(new QLabel(this), "Label13", {2880, 3600, 696, 192});
+    auto* cancelButton = forms::placed(new QPushButton(QStringLiteral("Cancel"), this), "Command1", {3180, 3972, 1068, 360});
+    m_finished = forms::placed(new QPushButton(QStringLiteral("Finished"), this), "Finished", {4680, 3960, 1080, 360});
     // Neither button is the default: Enter in a box only moves the focus on.
     for (QPushButton* b : {cancelButton, m_finished}) b->setAutoDefault(false);
     connect(cancelButton, &QPushButton::clicked, this, &SweepWindow::cancel);
     connect(m_finished, &QPushButton::clicked, this, &SweepWindow::AcceptSweepParameters);
+    installBoxRules();
 }
 
 void SweepWindow::load() {
@@ -173,38 +163,17 @@ void SweepWindow::AcceptSweepParameters() {
 
 void SweepWindow::cancel() { reject(); }
 
-bool SweepWindow::filterBoxKey(QLineEdit* box, int code) {
-    const SweepOption& o = *sweepOptionFor(selectedSweepIndex());
-    const bool minus = box != m_count && o.minusAccepted;
-    switch (filterKey(code, minus)) {
-    case KeyOutcome::Pass: return false;
-    case KeyOutcome::DropWithBeep: forms::beep(); return true;
-    case KeyOutcome::Enter: break;
+// "-" only in the minimum and maximum boxes, and only for the angles phi and
+// alpha; Enter moves on from the minimum to the maximum, the count, Finished.
+void SweepWindow::installBoxRules() {
+    const std::pair<QLineEdit*, QWidget*> chain[] = {{m_minimum, m_maximum}, {m_maximum, m_count}, {m_count, m_finished}};
+    for (auto [box, next] : chain) {
+        forms::EntryBoxRules rules;
+        if (box != m_count) rules.minusAccepted = [this] { return sweepOptionFor(selectedSweepIndex())->minusAccepted; };
+        rules.enter = [next] { next->setFocus(Qt::TabFocusReason); };
+        rules.selectFirstTen = true;
+        forms::installEntryRules(box, rules);
     }
-    QWidget* next = box == m_minimum ? static_cast<QWidget*>(m_maximum)
-                  : box == m_maximum ? static_cast<QWidget*>(m_count)
-                                     : static_cast<QWidget*>(m_finished);
-    next->setFocus(Qt::TabFocusReason);
-    return true;
-}
-
-bool SweepWindow::eventFilter(QObject* watched, QEvent* event) {
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (!box || (box != m_minimum && box != m_maximum && box != m_count)) return QDialog::eventFilter(watched, event);
-    if (event->type() == QEvent::KeyPress) {
-        const std::optional<int> code = typedCode(*static_cast<QKeyEvent*>(event));
-        return code && filterBoxKey(box, *code);
-    }
-    if (event->type() == QEvent::FocusIn) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            // Selected backwards from character 10, so a narrow box shows the start of its text.
-            const int length = int(std::min<qsizetype>(10, box->text().size()));
-            box->setCursorPosition(length);
-            box->cursorBackward(true, length);
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace duxel::driver

@@ -38,6 +38,7 @@ const SweepOption* sweepOptionFor(int sweepIndex);
 
 inline const QString sweepWindowCaption = QStringLiteral("Set Sweep Parameters");
 inline const QString sweepErrorCaption = QStringLiteral("Sweep Parameter Error");
+// The messages are kept letter for letter, "inproperly" included.
 inline const QString sweepRangeMessage =
     QStringLiteral("The minimum and maximum values are set inproperly.  Re-enter these sweep parameters.");
 inline const QString sweepCountMessage =
@@ -63,12 +64,9 @@ public slots:
     // Command1 "Cancel": unloads, storing nothing.
     void cancel();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildControls();
-    bool filterBoxKey(QLineEdit* box, int code);
+    void installBoxRules();
 
     DriverState& m_state;
     forms::MessageBoxes& m_messages;

@@ -2,6 +2,7 @@
 
 #include "format_patterns.h"
 #include "form_effects.h"
+#include "form_font.h"
 #include "modal_show.h"
 #include "system_queries.h"
 #include "twips.h"
@@ -82,12 +83,6 @@ QRect twipsOf(const QRect& pixels) {
 
 }  // namespace
 
-QFont dialogFont() {
-    QFont font(QStringLiteral("MS Sans Serif"), 8);
-    font.setStyleHint(QFont::SansSerif);
-    return font;
-}
-
 QString DoubleAmpersands(const QString& text) {
     QString result = text;
     for (qsizetype p = result.indexOf(u'&'); p >= 0; p = result.indexOf(u'&', p + 2)) result.insert(p + 1, u'&');
@@ -106,7 +101,7 @@ QPoint systemInfoPosition(const SystemInfoPlacement& at) {
 SystemInfoWindow::SystemInfoWindow(const forms::SystemQueries& queries, QWidget* parent)
     : QDialog(parent), m_queries(queries), m_height(laidOutHeight) {
     setObjectName(QStringLiteral("FAB"));
-    setFont(dialogFont());
+    setFont(forms::formFont());
     new forms::FormEffects(this);
     buildControls();
     forms::fixSizeInTwips(this, windowWidth, m_height);
@@ -121,8 +116,8 @@ void SystemInfoWindow::buildControls() {
     m_icon->setAlignment(Qt::AlignCenter);
     forms::placeInTwips(m_icon, 240, 240, 480, 480);
     m_name = label(this, "NameLabel", {});
+    // The name and version stand on one line: the version is not wrapped off on its own.
     m_name->setAlignment(Qt::AlignCenter);
-    m_name->setWordWrap(true);
     forms::placeInTwips(m_name, 975, 75, 4275, 495);
     m_release = label(this, "CoprLabel", {});
     forms::placeInTwips(m_release, 960, 540, 4275, 255);

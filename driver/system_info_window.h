@@ -30,10 +30,6 @@ inline const QString authorName = QStringLiteral("the author");
 
 constexpr int infoLineCount = 15;
 
-// The font of the About and system-information windows: the old platform's
-// 8-point sans serif, or this system's nearest.
-QFont dialogFont();
-
 // Returns `text` with every "&" doubled, so that a label shows it as one
 // ampersand instead of taking it for an access key.
 QString DoubleAmpersands(const QString& text);

@@ -1,7 +1,7 @@
 #include "waveform_window.h"
 
-#include "beep.h"
-#include "case_editing.h"
+#include "entry_box.h"
+#include "form_font.h"
 #include "number_text.h"
 #include "twips.h"
 
@@ -19,7 +19,6 @@
 namespace duxel::driver {
 namespace {
 
-using forms::placeInTwips;
 using forms::textToNumber;
 
 const QString windowCaption = QStringLiteral("Define Transient Waveform ...");
@@ -138,46 +137,31 @@ WaveformWindow::WaveformWindow(const forms::Services& services, DriverState& sta
                                const QString& directory)
     : QDialog(parent), m_services(services), m_state(state), m_directory(directory) {
     setObjectName(QStringLiteral("waveform"));
+    setFont(forms::formFont());
     setFixedSize(forms::twipsToPixels(clientWidth), forms::twipsToPixels(clientHeight));
     buildPanel();
     buildBoxes();
 }
 
-QLabel* WaveformWindow::label(QWidget* parent, const char* name, const QString& text, QRect twips) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    placeInTwips(l, twips.x(), twips.y(), twips.width(), twips.height());
-    return l;
-}
-
-QLineEdit* WaveformWindow::entryBox(const char* name, QRect twips) {
-    auto* box = new QLineEdit(this);
-    box->setObjectName(QLatin1String(name));
-    placeInTwips(box, twips.x(), twips.y(), twips.width(), twips.height());
-    box->installEventFilter(this);
-    return box;
-}
-
 void WaveformWindow::buildPanel() {
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("MhThreed1"));
+    auto* panel = forms::placed(new QFrame(this), "MhThreed1", panelPlace);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setLineWidth(3);
-    placeInTwips(panel, panelPlace.x(), panelPlace.y(), panelPlace.width(), panelPlace.height());
     const int inner = panelPlace.width() - 240;
-    label(panel, "Label1", QStringLiteral("Select Desired Waveform"), {120, 150, inner, 285})
+    forms::placed(new QLabel(QStringLiteral("Select Desired Waveform"), panel), "Label1", {120, 150, inner, 285})
         ->setAlignment(Qt::AlignCenter);
     for (int i = 0; i < 6; ++i) {
         const auto type = static_cast<WaveformType>(i + 1);
-        auto* button = new PictureButton(type, QLatin1String(waveformRows()[i].button), panel);
-        button->setObjectName(QStringLiteral("MhCommand%1").arg(i + 1));
-        placeInTwips(button, buttonLeft[i % 2], buttonTop0 + buttonStep * (i / 2), buttonWidth, buttonHeight);
+        auto* button = forms::placed(new PictureButton(type, QLatin1String(waveformRows()[i].button), panel),
+                                     QStringLiteral("MhCommand%1").arg(i + 1),
+                                     {buttonLeft[i % 2], buttonTop0 + buttonStep * (i / 2), buttonWidth, buttonHeight});
         connect(button, &QToolButton::clicked, this, [this, type] { chooseWaveform(type); });
     }
-    label(panel, "Label11", QStringLiteral("Equation"), {120, 3600, inner, 285})->setAlignment(Qt::AlignCenter);
+    forms::placed(new QLabel(QStringLiteral("Equation"), panel), "Label11", {120, 3600, inner, 285})
+        ->setAlignment(Qt::AlignCenter);
     for (int i = 0; i < 6; ++i) {
-        QLabel* picture = label(panel, "", QLatin1String(equations[i]), {120, 3930, inner, 1200});
-        picture->setObjectName(QStringLiteral("Image%1").arg(i + 1));
+        QLabel* picture = forms::placed(new QLabel(QLatin1String(equations[i]), panel),
+                                        QStringLiteral("Image%1").arg(i + 1), {120, 3930, inner, 1200});
         picture->setTextFormat(Qt::RichText);
         picture->setWordWrap(true);
         picture->setAlignment(Qt::AlignCenter);
@@ -188,7 +172,7 @@ void WaveformWindow::buildPanel() {
 
 void WaveformWindow::buildBoxes() {
     auto heading = [this](const char* name, const char* text, int top) {
-        QLabel* l = label(this, name, QLatin1String(text), {groupLeft, top, groupWidth, 300});
+        QLabel* l = forms::placed(new QLabel(QLatin1String(text), this), name, {groupLeft, top, groupWidth, 300});
         l->setAlignment(Qt::AlignCenter);
         l->setFrameStyle(QFrame::Panel | QFrame::Raised);
     };
@@ -197,34 +181,29 @@ void WaveformWindow::buildBoxes() {
     const char* timeCaptions[3][2] = {
         {"Label2", "Minimum Time (in ns)"}, {"Label3", "Maximum Time (in ns)"}, {"Label4", "No. of Points"}};
     for (int row = 0; row < 3; ++row)
-        label(this, timeCaptions[row][0], QLatin1String(timeCaptions[row][1]),
-              {captionLeft, rowTop(timeGroupTop, row), captionWidth, rowHeight});
-    m_minimumTime = entryBox("Text1", {boxLeft, rowTop(timeGroupTop, 0), boxWidth, rowHeight});
-    m_maximumTime = entryBox("Text2", {boxLeft, rowTop(timeGroupTop, 1), boxWidth, rowHeight});
-    m_count = new QComboBox(this);
-    m_count->setObjectName(QStringLiteral("Combo1"));
+        forms::placed(new QLabel(QLatin1String(timeCaptions[row][1]), this), timeCaptions[row][0],
+                      {captionLeft, rowTop(timeGroupTop, row), captionWidth, rowHeight});
+    m_minimumTime = forms::placed(new QLineEdit(this), "Text1", {boxLeft, rowTop(timeGroupTop, 0), boxWidth, rowHeight});
+    m_maximumTime = forms::placed(new QLineEdit(this), "Text2", {boxLeft, rowTop(timeGroupTop, 1), boxWidth, rowHeight});
+    m_count = forms::placed(new QComboBox(this), "Combo1",
+                            {boxLeft, rowTop(timeGroupTop, 2) - 15, boxWidth, rowHeight + 30});
     m_count->setEditable(true);
     m_count->setInsertPolicy(QComboBox::NoInsert);
     m_count->setCompleter(nullptr);  // an inline completion would turn a typed "1" into "16384"
-    placeInTwips(m_count, boxLeft, rowTop(timeGroupTop, 2) - 15, boxWidth, rowHeight + 30);
-    m_count->installEventFilter(this);
 
     heading("Label10", "  Waveform Parameters  ", parameterGroupTop);
     for (int i = 0; i < 4; ++i) {
         const int top = rowTop(parameterGroupTop, i);
-        const QByteArray captionName = "Label" + QByteArray::number(i + 5);
-        const QByteArray boxName = "Text" + QByteArray::number(i + 4);
-        m_captions[i] = label(this, captionName.constData(), QString(), {captionLeft, top, captionWidth, rowHeight});
-        m_parameters[i] = entryBox(boxName.constData(), {boxLeft, top, boxWidth, rowHeight});
+        m_captions[i] = forms::placed(new QLabel(this), QStringLiteral("Label%1").arg(i + 5),
+                                      {captionLeft, top, captionWidth, rowHeight});
+        m_parameters[i] = forms::placed(new QLineEdit(this), QStringLiteral("Text%1").arg(i + 4),
+                                        {boxLeft, top, boxWidth, rowHeight});
     }
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("Command2"));
-    placeInTwips(m_cancel, 5880, 4800, 1320, 480);
+    m_cancel = forms::placed(new QPushButton(QStringLiteral("Cancel"), this), "Command2", {5880, 4800, 1320, 480});
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("Command1"));
-    placeInTwips(m_ok, 7440, 4800, 1320, 480);
+    m_ok = forms::placed(new QPushButton(QStringLiteral("OK"), this), "Command1", {7440, 4800, 1320, 480});
     connect(m_ok, &QPushButton::clicked, this, &WaveformWindow::acceptWaveform);
+    installKeyRules();
     // The focus chain follows the entries top to bottom, then the buttons.
     QWidget* chain[] = {m_minimumTime, m_maximumTime, m_count, m_parameters[0], m_parameters[1],
                         m_parameters[2], m_parameters[3], m_cancel, m_ok};
@@ -333,37 +312,29 @@ void WaveformWindow::acceptWaveform() {
 
 QWidget* WaveformWindow::enterTarget(QWidget* box) const {
     auto shownOrOk = [this](QWidget* next) -> QWidget* { return next->isVisibleTo(this) ? next : m_ok; };
-    if (box == m_minimumTime) return m_maximumTime;
     if (box == m_maximumTime) return m_count;
-    if (box == m_count) return shownOrOk(m_parameters[0]);
     for (int i = 0; i < 3; ++i)
         if (box == m_parameters[i]) return i == 0 ? m_parameters[1] : shownOrOk(m_parameters[i + 1]);
     return m_ok;
 }
 
-bool WaveformWindow::filterEntryKey(QWidget* box, QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) return false;  // no character: it reaches the window, as Cancel
-    const std::optional<int> code = typedCode(*event);
-    if (!code) return false;
-    // The minimum time takes any text (an exponent, a sign); only Enter moves on.
-    const bool anyKey = box == m_minimumTime;
-    const bool minus = box == m_parameters[1] || box == m_parameters[2] || box == m_parameters[3];
-    switch (anyKey && *code != enterCode ? KeyOutcome::Pass : filterKey(*code, minus)) {
-    case KeyOutcome::Pass: return false;
-    case KeyOutcome::DropWithBeep: forms::beep(); return true;
-    case KeyOutcome::Enter: break;
+// The minimum time has no key rule. Each key typed into the count box moves the
+// focus to t0 and still goes into the count box; while no waveform is chosen,
+// t0 is hidden and the focus stays. The other boxes take numbers, "-" only
+// the parameters after t0.
+void WaveformWindow::installKeyRules() {
+    forms::EntryBoxRules count;
+    count.keys = forms::EntryBoxRules::Keys::Any;
+    count.typed = [this] {
+        if (m_parameters[0]->isVisibleTo(this)) m_parameters[0]->setFocus();
+    };
+    forms::installEntryRules(m_count, count);
+    for (QLineEdit* box : {m_maximumTime, m_parameters[0], m_parameters[1], m_parameters[2], m_parameters[3]}) {
+        forms::EntryBoxRules rules;
+        if (box != m_maximumTime && box != m_parameters[0]) rules.minusAccepted = [] { return true; };
+        rules.enter = [this, box] { enterTarget(box)->setFocus(); };
+        forms::installEntryRules(box, rules);
     }
-    enterTarget(box)->setFocus();
-    return true;
-}
-
-bool WaveformWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* box = qobject_cast<QWidget*>(watched);
-        if (box && (box == m_count || qobject_cast<QLineEdit*>(box)))
-            return filterEntryKey(box, static_cast<QKeyEvent*>(event));
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 // Enter clicks the button that has the focus and nothing else: no button stands

@@ -56,15 +56,12 @@ public slots:
     void acceptWaveform();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildPanel();
     void buildBoxes();
-    QLabel* label(QWidget* parent, const char* name, const QString& text, QRect twips);
-    QLineEdit* entryBox(const char* name, QRect twips);
-    bool filterEntryKey(QWidget* box, QKeyEvent* event);
+    void installKeyRules();
     QWidget* enterTarget(QWidget* box) const;
     bool checkEntries();
     void refuse(const QString& text, const QString& caption, QWidget* focus);

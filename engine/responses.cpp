@@ -89,6 +89,7 @@ void compute_responses(complex* excitation, int& n, complex* load_current, compl
     RecordFile duxel_file("cuduxel.FRQ");
     current_file.write("Spectrum of load#2 current " + title);
     voltage_file.write("Spectrum of load#2 voltage " + title);
+    // Kept letter for letter, "1t" included: readers of these files match the header as written.
     duxel_file.write("Spectrum of duxel#2 current 1t zo =" + fixed_4_2(observation.zo) + "  " + title);
     console_record(" COMPUTING RESPONSE SPECTRUM ...");
 

@@ -75,21 +75,6 @@ private slots:
         forms::replaceBeep({});
     }
 
-    void keyFilterFollowsItsRules() {
-        struct Case { int code; bool minusAccepted; KeyOutcome outcome; };
-        const Case cases[] = {
-            {8, false, KeyOutcome::Pass},   {46, false, KeyOutcome::Pass},  {13, false, KeyOutcome::Enter},
-            {45, true, KeyOutcome::Pass},   {45, false, KeyOutcome::DropWithBeep},
-            {'0', false, KeyOutcome::Pass}, {'9', false, KeyOutcome::Pass}, {'/', false, KeyOutcome::DropWithBeep},
-            {':', false, KeyOutcome::DropWithBeep}, {'e', true, KeyOutcome::DropWithBeep},
-            {'+', true, KeyOutcome::DropWithBeep},  {',', true, KeyOutcome::DropWithBeep},
-            {' ', false, KeyOutcome::DropWithBeep}, {27, false, KeyOutcome::DropWithBeep},
-        };
-        for (const Case& c : cases) {
-            QVERIFY2(filterKey(c.code, c.minusAccepted) == c.outcome, qPrintable(QString::number(c.code)));
-        }
-    }
-
     void defaultCaseShownInTheTabs() {
         window->state().caseParameters[0] = CaseValue::text(QStringLiteral("12"));
         QTest::mouseClick(control<QPushButton>(QStringLiteral("Command5")), Qt::LeftButton);

@@ -1,5 +1,6 @@
 // The case data file commands on real files in a temporary directory, with
 // scripted dialogs; what the driver writes is read back by the engine's reader.
+#include "case_editing.h"
 #include "case_files.h"
 #include "file_channel.h"
 #include "file_names.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 
@@ -207,6 +209,9 @@ private slots:
         const Case cases[] = {
             {"default", {5, 0.8, 0.8, 0.15, 20, 20, 45, 0, 0, 1e6, 1}},
             {"awkward", {1e-30, -0.001, 123456789, 0.1 + 0.2, -50, 1.0 / 3, 90, -2.0 / 3, 3.4e38, 5e-38, 1e-5}},
+            {"beyond 19 characters",
+             {12345678901234567.0, 1e-8 + 1e-8 / 3, -2.0 / 3 * 1e-7, -1.0 / 3 * 1e-30, 1.0 / 7, -1.0 / 7 * 1e5,
+              89.99 + 1e-13, -1.0 / 9, 1.0 / 3 * 1e-3, 1e6 / 3, 1.0 / 3 * 1e-5}},
         };
         const QString title = QString(70, u'T').replace(60, 10, QStringLiteral("cut off..."));
         for (const Case& c : cases) {
@@ -227,6 +232,20 @@ private slots:
             QCOMPARE(readFile(at("again.dat")), written);
         }
         QVERIFY(fakes.messages.calls.isEmpty());
+    }
+
+    // Save Data File of a typed 17-digit length and of a sweep step (1e-8 to 2e-8
+    // in 4 cases): both take the digits that fit before the comment.
+    void valuesThatNeedMoreThanNineteenCharactersAreSaved() {
+        state().applyDefaultCase();
+        state().parameter(CaseParameter::L) = storedValueOf(QStringLiteral("12345678901234567"));
+        state().parameter(CaseParameter::h) = CaseValue::number(1e-8 + 1 * (2e-8 - 1e-8) / (4 - 1));
+        fakes.dialogs.answers << at("long.dat");
+        window->SaveCaseFileAs();
+        QVERIFY(fakes.messages.calls.isEmpty());
+        const QStringList lines = fileLines(at("long.dat"));
+        QCOMPARE(lines.at(1), QStringLiteral(" 1.234567890123E+16 ! L  Line Length (in m)"));
+        QCOMPARE(lines.at(2), QStringLiteral(" 1.333333333333E-08 ! H  Line Height (in m)"));
     }
 
     // 1.5E+300 is 8 characters and is written; the engine refuses it as beyond single precision.
@@ -390,7 +409,7 @@ private slots:
             {"name token", QStringLiteral("L = 5"), {}},
             {"text token", QStringLiteral("abc"), {}},
             {"token beyond the double range", QStringLiteral("1e999"), {}},
-            {"number text of 21 characters", std::nullopt, CaseValue::number(-2.0 / 3 * 1e-7)},
+            {"number beyond the double range", std::nullopt, CaseValue::number(HUGE_VAL)},
         };
         const QByteArray old = "old case\r\n";
         for (const Case& c : cases) {

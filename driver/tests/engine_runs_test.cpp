@@ -209,6 +209,9 @@ private slots:
         QTest::newRow("equal ends") << 13 << QStringList{"10", "10", "2"} << QList<double>{10, 10};
         QTest::newRow("zo above h is not checked") << 5 << QStringList{"0.5", "7", "2"} << QList<double>{0.5, 7};
         QTest::newRow("count below 1") << 3 << QStringList{"1", "2", "0.5"} << QList<double>{};
+        const double step = (2e-8 - 1e-8) / 3;  // values whose number texts pass 19 characters
+        QTest::newRow("long values") << 3 << QStringList{".00000001", ".00000002", "4"}
+                                     << QList<double>{1e-8, 1e-8 + step, 1e-8 + 2 * step, 1e-8 + 3 * step};
     }
     void aSweepRunsEachCase() {
         QFETCH(int, index);
@@ -231,7 +234,7 @@ private slots:
             const QString caseFile = QString::fromLatin1(runs[n - 1].caseFile);
             QCOMPARE(caseFile.section(QStringLiteral("\r\n"), 0, 0), title);
             const QString line = caseFile.section(QStringLiteral("\r\n"), 1 + int(swept.parameter), 1 + int(swept.parameter));
-            QCOMPARE(line.left(20).trimmed(), forms::numberText(values[n - 1]).trimmed());
+            QCOMPARE(line.left(20).trimmed(), forms::numberTextIn(values[n - 1], 19).trimmed());
             for (int i = 0; i < 6; ++i) {
                 const QString kept = keptOrder[i] + u'_' + QString::number(n) + keptExtensions[i];
                 QCOMPARE(contents(path(kept)), responseOrder[i].toLatin1() + ' ' + title.toLatin1() + "\r\n");

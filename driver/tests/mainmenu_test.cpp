@@ -220,19 +220,29 @@ private slots:
         QVERIFY(fakes.messages.calls.isEmpty());
     }
 
+    // Stop, Exit and the window's close box all close the open file, keeping
+    // what was written, and end the driver (plot windows go with it).
+    void stopClosesTheOpenFileAndEnds_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("Stop") << "Command4";
+        QTest::newRow("Exit") << "exit";
+        QTest::newRow("close box") << "close";
+    }
     void stopClosesTheOpenFileAndEnds() {
+        QFETCH(QString, way);
         QDir::setCurrent(appDir.path());
         forms::fileChannel().open(QStringLiteral("kept.txt"), forms::FileChannel::Output);
         forms::fileChannel().printLine({QStringLiteral("written before Stop")});
         window->show();
-        QTest::mouseClick(control<QPushButton>("Command4"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        if (way == QLatin1String("Command4")) QTest::mouseClick(control<QPushButton>("Command4"), Qt::LeftButton);
+        else if (way == QLatin1String("exit")) control<QAction>("exit")->trigger();
+        else QVERIFY(window->close());
         QCOMPARE(fakes.program.ends, 1);
         QVERIFY(!forms::fileChannel().isOpen());
         QFile kept(appDir.filePath(QStringLiteral("kept.txt")));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("written before Stop\r\n"));
-        control<QAction>("exit")->trigger();
-        QCOMPARE(fakes.program.ends, 2);
     }
 
     // A picture of the window for a person to look at: build/driver_mainmenu.png.

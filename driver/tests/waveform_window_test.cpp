@@ -374,11 +374,12 @@ private slots:
     }
 
     void cancelWritesNothingAndKeepsTheCaseTitle() {
-        // Escape and the window's close box leave as Cancel does.
+        // Escape (in the minimum time, which has no key rule) and the window's
+        // close box leave as Cancel does.
         for (int type : {0, 5, -2, -3}) {
             reopen();
             if (type) choose(std::abs(type));
-            if (type == -2) QTest::keyClick(control(QStringLiteral("Text2")), Qt::Key_Escape);
+            if (type == -2) QTest::keyClick(control(QStringLiteral("Text1")), Qt::Key_Escape);
             else if (type == -3) window->close();
             else click(QStringLiteral("Command2"));
             QCOMPARE(window->result(), int(QDialog::Rejected));
@@ -398,8 +399,6 @@ private slots:
             {"Text5", "-2.5", "-2.5", 0},
             {"Text6", "-0.1e", "-0.1", 1},
             {"Text7", "1-+ ", "1-", 2},
-            {"Combo1", "4096", "4096", 0},       // the whole count stays in the count box
-            {"Combo1", "-5x12", "512", 2},
         };
         choose(4);
         for (const Case& c : cases) {
@@ -411,12 +410,46 @@ private slots:
         }
         QTest::keyClick(box("Text5"), Qt::Key_Backspace);
         QCOMPARE(box("Text5")->text(), QStringLiteral("-2."));
+        beeps = 0;
+        QTest::keyClick(box("Text2"), Qt::Key_Escape);  // a control character, refused like the others
+        QCOMPARE(beeps, 1);
+        QVERIFY(window->isVisible());
+    }
+
+    // Each key typed into the count box moves the focus to t0 and still goes
+    // into the count box; with no waveform chosen, t0 is hidden and the focus stays.
+    void aKeyInTheCountMovesTheFocusToT0AndIsKept() {
+        struct Case { int type; Qt::Key key; const char* count; const char* focus; };
+        const Case cases[] = {
+            {4, Qt::Key_4, "4", "Text4"},          {4, Qt::Key_Minus, "-", "Text4"},
+            {4, Qt::Key_X, "x", "Text4"},          {4, Qt::Key_Backspace, "204", "Text4"},
+            {1, Qt::Key_Return, "2048", "Text4"},  {0, Qt::Key_4, "4", "Combo1"},
+        };
+        for (const Case& c : cases) {
+            reopen();
+            if (c.type) choose(c.type);
+            beeps = 0;
+            count()->setFocus();
+            if (c.key == Qt::Key_Backspace || c.key == Qt::Key_Return) count()->lineEdit()->end(false);
+            else count()->lineEdit()->selectAll();
+            QTest::keyClick(count(), c.key);
+            QCOMPARE(count()->currentText(), QLatin1String(c.count));
+            QCOMPARE(focusName(), QLatin1String(c.focus));
+            QCOMPARE(box("Text4")->text(), QLatin1String(c.type ? "0" : ""));
+            QCOMPARE(beeps, 0);
+            QVERIFY(window->isVisible() && fakes.messages.calls.isEmpty());
+        }
+        // With no waveform chosen the count takes what is typed, as OK reads it.
+        type(QStringLiteral("Combo1"), QStringLiteral("-5x12"));
+        QCOMPARE(count()->currentText(), QStringLiteral("-5x12"));
+        QCOMPARE(beeps, 0);
     }
 
     void enterMovesTheFocusOn() {
         struct Case { int type; const char* box; const char* next; };
         const Case cases[] = {
-            {0, "Text1", "Text2"}, {0, "Text2", "Combo1"}, {0, "Combo1", "Command1"},  // Text4 hidden
+            {0, "Text1", "Text1"},  // the minimum time has no key rule: Enter moves nothing
+            {4, "Text1", "Text1"}, {0, "Text2", "Combo1"},
             {1, "Combo1", "Text4"}, {1, "Text4", "Text5"}, {1, "Text5", "Command1"},
             {2, "Text5", "Text6"},  {2, "Text6", "Command1"}, {3, "Text6", "Command1"},
             {4, "Text6", "Text7"},  {5, "Text6", "Text7"}, {6, "Text6", "Text7"}, {6, "Text7", "Command1"},

@@ -1,10 +1,11 @@
 #include "common_dialog.h"
 
 #include "failure.h"
+#include "file_names.h"
 
 #include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
+#include <QMessageBox>
 #include <QStringList>
 
 namespace duxel::forms {
@@ -30,23 +31,44 @@ QString qtNameFilter(const FilterEntry& entry) {
 
 }  // namespace
 
-std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request) {
-    auto dialog = std::make_unique<QFileDialog>(request.owner, request.title);
+FileDialog::FileDialog(const FileDialogRequest& request)
+    : QFileDialog(request.owner, request.title), m_confirmOverwrite(request.flags & OverwritePrompt) {
     // Qt's own dialog on every platform: native ones may match patterns case-sensitively.
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setFilter((dialog->filter() | QDir::AllEntries | QDir::AllDirs) & ~QDir::CaseSensitive);
+    setOption(QFileDialog::DontUseNativeDialog);
+    setFilter((filter() | QDir::AllEntries | QDir::AllDirs) & ~QDir::CaseSensitive);
     const bool save = request.action == ActionSaveAs;
-    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog->setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & OverwritePrompt));
-    dialog->setDirectory(QDir::currentPath());
+    setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // AnyFile for opening too: Qt would refuse a missing name with its own box,
+    // and would not find a file whose name differs in letter case.
+    setFileMode(QFileDialog::AnyFile);
+    // Qt asks only about an exact spelling; accept() asks about every spelling instead.
+    setOption(QFileDialog::DontConfirmOverwrite, true);
+    setDirectory(QDir::currentPath());
 
     QStringList nameFilters;
     if (isWildcard(request.fileName)) nameFilters << request.fileName;
     for (const FilterEntry& entry : request.filters) nameFilters << qtNameFilter(entry);
-    if (!nameFilters.isEmpty()) dialog->setNameFilters(nameFilters);
-    if (!request.fileName.isEmpty() && !isWildcard(request.fileName)) dialog->selectFile(request.fileName);
-    return dialog;
+    if (!nameFilters.isEmpty()) setNameFilters(nameFilters);
+    if (!request.fileName.isEmpty() && !isWildcard(request.fileName)) selectFile(request.fileName);
+
+    confirmReplace = [this](const QString& existingName) {
+        return QMessageBox::warning(this, windowTitle(),
+                                    QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(existingName),
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    };
+}
+
+void FileDialog::accept() {
+    const QStringList files = selectedFiles();
+    if (m_confirmOverwrite && acceptMode() == AcceptSave && !files.isEmpty()) {
+        const std::filesystem::path existing = platform::find_existing(files.constFirst().toStdString());
+        if (!existing.empty() && !confirmReplace(QString::fromStdString(existing.filename().string()))) return;
+    }
+    QFileDialog::accept();
+}
+
+std::unique_ptr<FileDialog> makeFileDialog(const FileDialogRequest& request) {
+    return std::make_unique<FileDialog>(request);
 }
 
 std::optional<QString> QtFileDialogs::choose(const FileDialogRequest& request) {

@@ -3,14 +3,15 @@
 // The dialog itself is a service that tests replace with scripted answers.
 #pragma once
 
+#include <QFileDialog>
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
-class QFileDialog;
 class QWidget;
 
 namespace duxel::forms {
@@ -47,8 +48,27 @@ public:
     virtual std::optional<QString> choose(const FileDialogRequest& request) = 0;
 };
 
-// The Qt dialog for a request, set up but not shown; owned by the caller.
-std::unique_ptr<QFileDialog> makeFileDialog(const FileDialogRequest& request);
+// Qt's file dialog under the old platform's file-name rule. An open dialog takes
+// any typed name, a missing one or one in another letter case, and leaves the
+// command to open it and report a failure in its own words. A save dialog asked
+// to confirm (OverwritePrompt) asks before it replaces a file whose name
+// matches without regard to letter case or a trailing blank.
+class FileDialog : public QFileDialog {
+public:
+    explicit FileDialog(const FileDialogRequest& request);
+
+    // Asks whether the existing file (its name as the directory spells it) may
+    // be replaced: a Yes/No box unless tests put their own answer here.
+    std::function<bool(const QString& existingName)> confirmReplace;
+
+    void accept() override;
+
+private:
+    bool m_confirmOverwrite;
+};
+
+// The dialog for a request, set up but not shown; owned by the caller.
+std::unique_ptr<FileDialog> makeFileDialog(const FileDialogRequest& request);
 
 class QtFileDialogs : public FileDialogs {
 public:

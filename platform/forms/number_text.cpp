@@ -62,8 +62,9 @@ bool readsAsFinite(const std::string& text) {
 }
 
 // Rounding to 15 digits never leaves the double range: next to the largest
-// double, a digit less keeps the text finite.
-std::string magnitudeText(double magnitude) {
+// double, a digit less keeps the text finite. A text longer than `room` loses
+// digits from its end, rounded, until it fits.
+std::string magnitudeText(double magnitude, std::size_t room = std::string::npos) {
     if (magnitude == 0) return "0";
     if (std::isnan(magnitude)) return "NaN";
     if (std::isinf(magnitude)) return "Inf";
@@ -71,7 +72,7 @@ std::string magnitudeText(double magnitude) {
     int precision = std::min<int>(static_cast<int>(d.digits.size()), 15);
     if (precision < static_cast<int>(d.digits.size())) d = decimalDigits(magnitude, precision);
     std::string text = layout(d);
-    while (!readsAsFinite(text) && precision > 1) {
+    while ((!readsAsFinite(text) || text.size() > room) && precision > 1) {
         d = decimalDigits(magnitude, --precision);
         text = layout(d);
     }
@@ -116,9 +117,15 @@ double textToNumber(QStringView text) {
     return value;
 }
 
-QString numberText(double x) {
-    const bool negative = std::signbit(x) && x != 0 && !std::isnan(x);
-    return QString::fromStdString((negative ? "-" : " ") + magnitudeText(std::fabs(x)));
+namespace {
+std::string signText(double x) { return std::signbit(x) && x != 0 && !std::isnan(x) ? "-" : " "; }
+}  // namespace
+
+QString numberText(double x) { return QString::fromStdString(signText(x) + magnitudeText(std::fabs(x))); }
+
+QString numberTextIn(double x, int width) {
+    const auto room = static_cast<std::size_t>(std::max(width - 1, 1));
+    return QString::fromStdString(signText(x) + magnitudeText(std::fabs(x), room));
 }
 
 QString boxText(double x) {

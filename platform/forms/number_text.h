@@ -18,6 +18,12 @@ double textToNumber(QStringView text);
 // "123456789", "1.5E+300". Every such text is read by the engine's reader.
 QString numberText(double x);
 
+// The number text in at most `width` characters, the sign's place included:
+// where numberText would be longer, the value rounded to the most significant
+// digits that fit. From a width of 19 up, 12 or more digits always remain
+// ("-1.23456789012E-300"), far more than the engine's single precision reads.
+QString numberTextIn(double x, int width);
+
 // The same text without the sign blank, as a number put into a box shows.
 QString boxText(double x);
 

@@ -3,6 +3,7 @@
 // keeps its proportions at any screen resolution.
 #pragma once
 
+#include <QAnyStringView>
 #include <QRect>
 
 class QWidget;
@@ -20,6 +21,16 @@ QRect twipsRect(int left, int top, int width, int height);
 
 // Moves and sizes `widget` inside its parent, all in twips.
 void placeInTwips(QWidget* widget, int left, int top, int width, int height);
+void placeInTwips(QWidget* widget, const QRect& twips);
+
+// Names a control and places it inside its parent by a rectangle in twips
+// (left, top, width, height), as a window's layout table gives it; returns
+// the control, so that a window makes and lays out each control in one line.
+template <class Control> Control* placed(Control* control, QAnyStringView objectName, const QRect& twips) {
+    control->setObjectName(objectName);
+    placeInTwips(control, twips);
+    return control;
+}
 // Gives `widget` a fixed size in twips.
 void fixSizeInTwips(QWidget* widget, int width, int height);
 

@@ -74,6 +74,43 @@ private slots:
             QVERIFY2(numberText(x).size() <= 19, qPrintable(numberText(x)));
     }
 
+    // A value whose text would pass 19 characters keeps the most significant
+    // digits that fit; a text that fits is the plain number text.
+    void numberTextsAreShortenedToTheirWidth_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("sweep step") << 1e-8 + (2e-8 - 1e-8) / 3 << " 1.333333333333E-08";
+        QTest::newRow("17 digits typed") << 12345678901234567.0 << " 1.234567890123E+16";
+        QTest::newRow("negative, 21 characters") << -2.0 / 3 * 1e-7 << "-6.666666666667E-08";
+        QTest::newRow("three-digit exponent") << -1.0 / 3 * 1e-200 << "-3.33333333333E-201";
+        QTest::newRow("plain digits") << 1.0 / 3 << " .333333333333333";
+        QTest::newRow("small plain digits") << 1.0 / 3 * 1e-3 << " .00033333333333333";
+        QTest::newRow("rounds up") << 9.99999999999999e15 << " 1E+16";
+        QTest::newRow("fits as it is") << 123456.789 << " 123456.789";
+        QTest::newRow("default sigma") << 1e6 << " 1000000";
+    }
+    void numberTextsAreShortenedToTheirWidth() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(numberTextIn(value, 19), text);
+    }
+
+    // Whatever the value, the text fits and keeps at least 12 significant digits.
+    void shortenedTextsFitAndReadBack() {
+        for (double mantissa : {1.0 / 3, -2.0 / 3, 0.1 + 0.2, -0.987654321987654, 0.5, 1.0 / 7}) {
+            for (int e = -310; e <= 308; e += 7) {
+                const double x = mantissa * std::pow(10.0, e);
+                if (!std::isfinite(x) || x == 0) continue;
+                const QString text = numberTextIn(x, 19);
+                QVERIFY2(text.size() <= 19, qPrintable(text));
+                const double back = textToNumber(text);
+                if (std::fabs(x) >= std::numeric_limits<double>::min())
+                    QVERIFY2(std::fabs(back - x) <= std::fabs(x) * 5e-12, qPrintable(text));
+                if (numberText(x).size() <= 19) QCOMPARE(text, numberText(x));
+            }
+        }
+    }
+
     // The largest doubles never round up to a text that reads as infinity.
     void largestDoublesReadBackFinite() {
         for (double x : {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()}) {

@@ -10,14 +10,37 @@
 #include "twips.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace duxel::forms;
+
+namespace {
+
+// Accepts the dialog as its Open or Save button would; a box the dialog shows
+// on its own instead is closed and its text returned, so that a test does not wait.
+QStringList acceptClosingAnyBox(FileDialog& dialog) {
+    QStringList boxes;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes << box->text();
+            box->reject();
+        }
+    });
+    closer.start(10);
+    dialog.accept();
+    return boxes;
+}
+
+}  // namespace
 
 class ServicesTest : public QObject {
     Q_OBJECT
@@ -115,19 +138,77 @@ private slots:
         };
         QTRY_COMPARE(listed(), (QStringList{QStringLiteral("CASE2.DAT"), QStringLiteral("case1.dat")}));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Open Data File ..."));
-        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
     }
 
-    void saveDialogAsksBeforeReplacingOnlyWithFlag2() {
+    // The open dialog takes a typed name that names no file, or names one in
+    // another letter case: the command opens it and reports in its own words.
+    void theOpenDialogTakesAnyTypedName_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("missing") << "missing.dat";
+        QTest::newRow("other letter case") << "CASE1.DAT";
+        QTest::newRow("exact") << "case1.dat";
+    }
+    void theOpenDialogTakesAnyTypedName() {
+        QFETCH(QString, typed);
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("case1.dat")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        FileDialogRequest request;
+        request.filters = parseFilter(QStringLiteral("Data Files (*.DAT)|*.DAT|"));
+        auto dialog = makeFileDialog(request);
+        dialog->setDirectory(dir.path());
+        dialog->show();
+        dialog->selectFile(typed);
+        const QStringList boxes = acceptClosingAnyBox(*dialog);
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'|')));
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+        QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(), typed);
+    }
+
+    // With flag 2 the save dialog asks before replacing a file, whatever the
+    // letter case of the typed name or a trailing blank; No keeps it open.
+    void theSaveDialogAsksBeforeReplacingAnySpelling_data() {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("asked");  // the existing name asked about; empty: no question
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("exact, yes") << 2 << "CASE.DAT" << true << "CASE.DAT" << true;
+        QTest::newRow("other case, yes") << 2 << "case.dat" << true << "CASE.DAT" << true;
+        QTest::newRow("other case, no") << 2 << "Case.Dat" << false << "CASE.DAT" << false;
+        QTest::newRow("trailing blank, no") << 2 << "case.dat " << false << "CASE.DAT" << false;
+        QTest::newRow("new name") << 2 << "other.dat" << false << "" << true;
+        QTest::newRow("no flag 2") << 0 << "case.dat" << false << "" << true;
+    }
+    void theSaveDialogAsksBeforeReplacingAnySpelling() {
+        QFETCH(int, flags);
+        QFETCH(QString, typed);
+        QFETCH(bool, answer);
+        QFETCH(QString, asked);
+        QFETCH(bool, accepted);
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("CASE.DAT")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
         FileDialogRequest request;
         request.action = ActionSaveAs;
+        request.flags = flags;
         request.fileName = QStringLiteral("*.DAT");
-        QVERIFY(makeFileDialog(request)->testOption(QFileDialog::DontConfirmOverwrite));
-        request.flags = OverwritePrompt;
         auto dialog = makeFileDialog(request);
-        QVERIFY(!dialog->testOption(QFileDialog::DontConfirmOverwrite));
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
         QCOMPARE(dialog->nameFilters().constFirst(), QStringLiteral("*.DAT"));
+        QStringList questions;
+        dialog->confirmReplace = [&](const QString& name) {
+            questions << name;
+            return answer;
+        };
+        dialog->setDirectory(dir.path());
+        dialog->show();
+        dialog->selectFile(typed);
+        const QStringList boxes = acceptClosingAnyBox(*dialog);
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'|')));
+        QCOMPARE(questions, asked.isEmpty() ? QStringList() : QStringList{asked});
+        QCOMPARE(dialog->isVisible(), !accepted);
+        QCOMPARE(dialog->result() == QDialog::Accepted, accepted);
     }
 
     void helpShowsTheIndexOrHelpOnHelp() {

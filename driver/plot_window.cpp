@@ -28,15 +28,13 @@ constexpr int shrinkWidth = 1740, shrinkHeight = 396;
 constexpr int margin = 100;
 
 QLabel* readoutLabel(QWidget* parent, const char* name, const QString& text, int grey, QRect twips) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
+    auto* label = forms::placed(new QLabel(text, parent), name, twips);
     label->setAutoFillBackground(true);
     QPalette palette = label->palette();
     palette.setColor(QPalette::Window, QColor(grey, grey, grey));
     palette.setColor(QPalette::WindowText, Qt::black);
     label->setPalette(palette);
     label->setAlignment(Qt::AlignCenter);
-    forms::placeInTwips(label, twips.x(), twips.y(), twips.width(), twips.height());
     return label;
 }
 

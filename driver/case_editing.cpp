@@ -29,9 +29,9 @@ struct KeyName {
     CaseParameter parameter;
 };
 constexpr KeyName keyNames[caseParameterCount] = {
-    {"xl", CaseParameter::L},     {"h", CaseParameter::h},       {"a", CaseParameter::a},
-    {"zo", CaseParameter::zo},    {"r1", CaseParameter::R1},     {"r2", CaseParameter::R2},
-    {"psi", CaseParameter::psi},  {"phi", CaseParameter::phi},   {"alpha", CaseParameter::alpha},
+    {"xl", CaseParameter::L},        {"h", CaseParameter::h},     {"a", CaseParameter::a},
+    {"zo", CaseParameter::zo},       {"r1", CaseParameter::R1},   {"r2", CaseParameter::R2},
+    {"psi", CaseParameter::psi},     {"phi", CaseParameter::phi}, {"alpha", CaseParameter::alpha},
     {"sigma", CaseParameter::sigma}, {"eps", CaseParameter::eps},
 };
 
@@ -160,8 +160,8 @@ void Mainmenu::buildCaseEditing() {
     }
     for (const PageNote& n : pageNotes()) {
         const int top = rowTop0 + rowStep * rows[n.page];
-        forms::placed(new QLabel(QLatin1String(n.text), m_tabs->widget(n.page)), QStringLiteral("Page%1Note").arg(n.page),
-                      {labelLeft, top, 5400, 2 * rowHeight})
+        forms::placed(new QLabel(QLatin1String(n.text), m_tabs->widget(n.page)),
+                      QStringLiteral("Page%1Note").arg(n.page), {labelLeft, top, 5400, 2 * rowHeight})
             ->setWordWrap(true);
     }
 }

@@ -39,12 +39,12 @@ bool oneValueEditAcceptsMinus(const QString& key);
 struct ParameterBox {
     const char* name;  // objectName of the box
     CaseParameter parameter;
-    int page;                 // tab page, from 0
-    const char* label;        // the caption to the box's left
-    const char16_t* letter;   // a Greek letter after the label, or nullptr
+    int page;                // tab page, from 0
+    const char* label;       // the caption to the box's left
+    const char16_t* letter;  // a Greek letter after the label, or nullptr
     bool minusAccepted;
-    int enterPage;            // page Enter makes current first, or -1
-    const char* enterFocus;   // objectName that Enter gives the focus to
+    int enterPage;           // page Enter makes current first, or -1
+    const char* enterFocus;  // objectName that Enter gives the focus to
 };
 
 constexpr int parameterBoxCount = 11;

@@ -25,9 +25,7 @@ const QString welcomeText = QStringLiteral("Welcome to the DUXEL program.  The s
                             QStringLiteral(" data set will be used for this session. These data may be ") +
                             QStringLiteral(" be edited as needed.");
 
-bool isSeparator(QChar c) {
-    return c == u' ' || c == u'\t' || c == u'\\' || c == u'/' || c == u',' || c == u'=';
-}
+bool isSeparator(QChar c) { return c == u' ' || c == u'\t' || c == u'\\' || c == u'/' || c == u',' || c == u'='; }
 
 // Closes the channel on leaving, unless the file was closed (and kept) already.
 // Only a file this command opened is closed: a command that runs during the

@@ -9,10 +9,8 @@ namespace duxel::driver {
 
 double strictNumber(const QString& text) {
     // Sign, digits with one optional point, an exponent of E or D; as a run reads it.
-    static const QRegularExpression number(
-        QStringLiteral(R"(^ *[+-]?(\d+\.?\d*|\.\d+)([eEdD][+-]?\d+)? *$)"));
-    if (!number.match(text).hasMatch())
-        throw forms::Failure(forms::TypeMismatch, QStringLiteral("Type mismatch"));
+    static const QRegularExpression number(QStringLiteral(R"(^ *[+-]?(\d+\.?\d*|\.\d+)([eEdD][+-]?\d+)? *$)"));
+    if (!number.match(text).hasMatch()) throw forms::Failure(forms::TypeMismatch, QStringLiteral("Type mismatch"));
     QString normal = text;
     normal.replace(u'd', u'e').replace(u'D', u'e');
     return forms::textToNumber(normal);

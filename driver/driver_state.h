@@ -19,8 +19,16 @@ constexpr int caseParameterCount = 11;
 class CaseValue {
 public:
     CaseValue() = default;
-    static CaseValue number(double x) { CaseValue v; v.m_value = x; return v; }
-    static CaseValue text(const QString& t) { CaseValue v; v.m_value = t; return v; }
+    static CaseValue number(double x) {
+        CaseValue v;
+        v.m_value = x;
+        return v;
+    }
+    static CaseValue text(const QString& t) {
+        CaseValue v;
+        v.m_value = t;
+        return v;
+    }
 
     bool isText() const { return std::holds_alternative<QString>(m_value); }
     // The number held, or the text taken as a number: blanks around it

@@ -73,8 +73,8 @@ const QColor earthFill(0xee, 0xe3, 0xcc);
 const QColor earthLine(0x9c, 0x84, 0x5c);
 
 // Points of the construction. The line axis recedes up and to the right.
-const Vec axis(0.6903, -0.7234);   // unit vector along the line, on the page
-const Vec foot1(2990, 4330);       // foot of duxel #1, the origin of the angles
+const Vec axis(0.6903, -0.7234);  // unit vector along the line, on the page
+const Vec foot1(2990, 4330);      // foot of duxel #1, the origin of the angles
 const Vec foot2 = foot1 + 2115 * axis;
 const double duxelHeight = 1900;
 const Vec top1 = foot1 - Vec(0, duxelHeight);

@@ -68,8 +68,8 @@ void Mainmenu::buildControls(QWidget* client) {
             &QPushButton::clicked, this, &Mainmenu::SetDefaultCase);
     connect(commandButton(client, "Command3", QStringLiteral("Compute"), {7200, 2664, 1455, 612}),
             &QPushButton::clicked, this, &Mainmenu::RunComputation);
-    connect(commandButton(client, "Command4", QStringLiteral("Stop"), {7185, 4230, 1455, 612}),
-            &QPushButton::clicked, this, &Mainmenu::StopDriver);
+    connect(commandButton(client, "Command4", QStringLiteral("Stop"), {7185, 4230, 1455, 612}), &QPushButton::clicked,
+            this, &Mainmenu::StopDriver);
     // Finished lies over the drawing and the parameter pages, in front of Picture1.
     QPushButton* finished = commandButton(client, "Command6", QStringLiteral("Finished"), {5208, 3552, 1044, 336});
     finished->hide();
@@ -114,19 +114,32 @@ void Mainmenu::buildMenus() {
         std::vector<Item> items;
     };
     const Menu menus[] = {
-        {"Files", "Files",
-         {{"open", "Open", &Mainmenu::ReadCaseFile}, {"save", "Save", &Mainmenu::SaveCaseFileAs},
-          {"dum1", "-", nullptr}, {"run", "Run", &Mainmenu::RunComputation}, {"dum2", "-", nullptr},
+        {"Files",
+         "Files",
+         {{"open", "Open", &Mainmenu::ReadCaseFile},
+          {"save", "Save", &Mainmenu::SaveCaseFileAs},
+          {"dum1", "-", nullptr},
+          {"run", "Run", &Mainmenu::RunComputation},
+          {"dum2", "-", nullptr},
           {"exit", "Exit", &Mainmenu::StopDriver}}},
-        {"data", "Data",
-         {{"default", "Default Data", &Mainmenu::SetDefaultCase}, {"define", "Define Data", &Mainmenu::ShowCaseTabs},
-          {"sp1", "-", nullptr}, {"wvfrm", "Define Waveforms", &Mainmenu::DefineWaveforms}, {"sp2", "-", nullptr},
+        {"data",
+         "Data",
+         {{"default", "Default Data", &Mainmenu::SetDefaultCase},
+          {"define", "Define Data", &Mainmenu::ShowCaseTabs},
+          {"sp1", "-", nullptr},
+          {"wvfrm", "Define Waveforms", &Mainmenu::DefineWaveforms},
+          {"sp2", "-", nullptr},
           {"sweepdat", "Sweep Parameters", &Mainmenu::SweepParameters}}},
-        {"plt", "Plot",
-         {{"tr", "Transient Plots", &Mainmenu::TransientPlots}, {"sdpplt", "Spectral Plots", &Mainmenu::SpectralPlots}}},
-        {"hlp", "Help",
-         {{"hlpdux", "Help on DUXEL", &Mainmenu::HelpOnDuxel}, {"helphelp", "Help on Help", &Mainmenu::HelpOnHelp},
-          {"sp", "-", nullptr}, {"about1", "About Duxel", &Mainmenu::AboutDuxel},
+        {"plt",
+         "Plot",
+         {{"tr", "Transient Plots", &Mainmenu::TransientPlots},
+          {"sdpplt", "Spectral Plots", &Mainmenu::SpectralPlots}}},
+        {"hlp",
+         "Help",
+         {{"hlpdux", "Help on DUXEL", &Mainmenu::HelpOnDuxel},
+          {"helphelp", "Help on Help", &Mainmenu::HelpOnHelp},
+          {"sp", "-", nullptr},
+          {"about1", "About Duxel", &Mainmenu::AboutDuxel},
           {"sysi", "System Info.", &Mainmenu::ShowSystemInfo}}},
     };
     for (const Menu& m : menus) {
@@ -136,7 +149,11 @@ void Mainmenu::buildMenus() {
         for (const Item& item : m.items) {
             QAction* action = item.action ? menu->addAction(QString::fromLatin1(item.caption)) : menu->addSeparator();
             action->setObjectName(QLatin1String(item.name));
-            if (item.action) connect(action, &QAction::triggered, this, [this, f = item.action] { storeOpenEdits(); (this->*f)(); });
+            if (item.action)
+                connect(action, &QAction::triggered, this, [this, f = item.action] {
+                    storeOpenEdits();
+                    (this->*f)();
+                });
         }
     }
 }

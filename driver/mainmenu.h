@@ -62,12 +62,12 @@ public slots:
     virtual void SetDefaultCase();
     virtual void ShowCaseTabs();
     virtual void AcceptCaseTabs();
-    virtual void DefineWaveforms();     // the waveform window, modal; also hot-spot Image7
-    virtual void SweepParameters();     // the sweep window, modal, unloaded when it returns
+    virtual void DefineWaveforms();  // the waveform window, modal; also hot-spot Image7
+    virtual void SweepParameters();  // the sweep window, modal, unloaded when it returns
     virtual void TransientPlots();
     virtual void SpectralPlots();
-    virtual void AboutDuxel();          // the About window, modal, unloaded when it returns
-    virtual void ShowSystemInfo();      // with this window as owner
+    virtual void AboutDuxel();      // the About window, modal, unloaded when it returns
+    virtual void ShowSystemInfo();  // with this window as owner
     // A click on hot-spot Image1 .. Image13.
     virtual void HotSpotClick(int number);
     // A click on the empty area of the window or the drawing outside the hot-spots.

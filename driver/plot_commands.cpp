@@ -178,8 +178,12 @@ PlotRequest transientPlotRequest(const QString& path) {
     const QString title = fileTitle(path);
     const QChar c = firstLetter(title);
     const QString y = c == u'E' ? QStringLiteral("E(t)") : c == u'H' ? QStringLiteral("H(t)") : QStringLiteral("f(t)");
-    return {QStringLiteral("Waveform"), QStringLiteral("Plot of transient file ") + title,
-            QStringLiteral("Time (ns)"), y, {path}, {}};
+    return {QStringLiteral("Waveform"),
+            QStringLiteral("Plot of transient file ") + title,
+            QStringLiteral("Time (ns)"),
+            y,
+            {path},
+            {}};
 }
 
 PlotRequest spectralPlotRequest(const QString& path) {
@@ -188,8 +192,12 @@ PlotRequest spectralPlotRequest(const QString& path) {
     const QString y = c == u'E'   ? QStringLiteral("|E(f)|")
                       : c == u'H' ? QStringLiteral("|H(f)|")
                                   : QStringLiteral("|S(f)|");
-    return {QStringLiteral("Spectrum"), QStringLiteral("Plot of frequency file ") + title,
-            QStringLiteral("Frequency (MHz)"), y, {path}, {}};
+    return {QStringLiteral("Spectrum"),
+            QStringLiteral("Plot of frequency file ") + title,
+            QStringLiteral("Frequency (MHz)"),
+            y,
+            {path},
+            {}};
 }
 
 std::optional<CurveReading> readTimeCurve(const QString& path, int limit) {
@@ -208,7 +216,8 @@ std::optional<CurveReading> readSpectrumCurve(const QString& path, int limit) {
     });
 }
 
-PlotWindow* PlotTimeFile(const PlotRequest& request, int plotKind, DriverState& state, const forms::Services& services) {
+PlotWindow* PlotTimeFile(const PlotRequest& request, int plotKind, DriverState& state,
+                         const forms::Services& services) {
     return plotFile(request, plotKind, state, services, false);
 }
 

@@ -16,7 +16,7 @@
 namespace duxel::forms {
 class CommonDialog;
 struct Services;
-}
+}  // namespace duxel::forms
 
 namespace duxel::driver {
 
@@ -33,17 +33,17 @@ inline const QString plotWarningText = QStringLiteral(
 
 // What a plot command hands to its reader.
 struct PlotRequest {
-    QString captionWord;    // "Waveform" or "Spectrum"
-    QString plotTitle;      // "Plot of transient file il.tim"
+    QString captionWord;  // "Waveform" or "Spectrum"
+    QString plotTitle;    // "Plot of transient file il.tim"
     QString xAxisLabel;
     QString yAxisLabel;
-    QStringList plotFiles;  // one path per curve, 1 to maximumCurveCount of them
+    QStringList plotFiles;    // one path per curve, 1 to maximumCurveCount of them
     QStringList legendTexts;  // one per curve, or none
 };
 
 const QString timeFileFilter = QStringLiteral("Time Files (*.TIM)|*.TIM|") + QStringLiteral("All Files (*.*)|*.*|");
-const QString frequencyFileFilter =
-    QStringLiteral("Frequency Files (*.FRQ)|*.FRQ|") + QStringLiteral("All Files (*.*)|*.*|");
+const QString frequencyFileFilter = QStringLiteral("Frequency Files (*.FRQ)|*.FRQ|") +
+                                    QStringLiteral("All Files (*.*)|*.*|");
 
 // Shows the open dialog for a file to plot; the chosen path, empty on a cancel.
 QString choosePlotFile(forms::CommonDialog& dialog, const QString& filter);

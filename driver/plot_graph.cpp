@@ -92,7 +92,8 @@ void labelTheEnds(Axis& axis, double pixels, double gap) {
     }
     ticks.append({r.upper, true});
     axis.ticks = ticks;
-    for (double end : {r.lower, r.upper}) axis.resolution = std::min(axis.resolution, resolutionOf(end, axis.resolution));
+    for (double end : {r.lower, r.upper})
+        axis.resolution = std::min(axis.resolution, resolutionOf(end, axis.resolution));
 }
 
 // Ticks about `spacing` pixels apart along `pixels`; `labelEnds`: a linear
@@ -215,7 +216,8 @@ static Frame makeFrame(const PlotGraph& g, const QRectF& target, const QPaintDev
         f.title = QRectF(left, top, right - left, h);
         top += h + 0.3 * fh;
     }
-    const bool anyLegend = std::any_of(g.curves().begin(), g.curves().end(), [](const PlotCurve& c) { return !c.legend.isEmpty(); });
+    const bool anyLegend = std::any_of(g.curves().begin(), g.curves().end(),
+                                       [](const PlotCurve& c) { return !c.legend.isEmpty(); });
     if (anyLegend) {
         f.legend = QRectF(left, top, right - left, 1.4 * fh);
         top += 1.6 * fh;
@@ -275,9 +277,11 @@ static void drawAxes(QPainter& p, const Frame& f, bool grid, bool origin, PlotLo
     if (grid) {
         p.setPen(QPen(look == PlotLook::Paper ? Qt::black : QColor(128, 128, 128), f.unit, Qt::DotLine));
         for (const Tick& t : f.x.ticks)
-            if (t.major) p.drawLine(toPixels(f, t.value, f.y.scale.range.lower), toPixels(f, t.value, f.y.scale.range.upper));
+            if (t.major)
+                p.drawLine(toPixels(f, t.value, f.y.scale.range.lower), toPixels(f, t.value, f.y.scale.range.upper));
         for (const Tick& t : f.y.ticks)
-            if (t.major) p.drawLine(toPixels(f, f.x.scale.range.lower, t.value), toPixels(f, f.x.scale.range.upper, t.value));
+            if (t.major)
+                p.drawLine(toPixels(f, f.x.scale.range.lower, t.value), toPixels(f, f.x.scale.range.upper, t.value));
     }
     // The axes cross at the data origin: a line through 0 where the range holds it.
     if (origin) {
@@ -292,12 +296,16 @@ static void drawAxes(QPainter& p, const Frame& f, bool grid, bool origin, PlotLo
     for (const Tick& t : f.x.ticks) {
         const QPointF at = toPixels(f, t.value, f.y.scale.range.lower);
         p.drawLine(at, at - QPointF(0, (t.major ? 0.45 : 0.25) * fh));
-        if (t.major) drawLabel(p, f, tickLabel(f.x, t.value), QRectF(at.x() - 4 * fh, at.y() + 0.2 * fh, 8 * fh, 1.2 * fh), Qt::AlignHCenter);
+        if (t.major)
+            drawLabel(p, f, tickLabel(f.x, t.value), QRectF(at.x() - 4 * fh, at.y() + 0.2 * fh, 8 * fh, 1.2 * fh),
+                      Qt::AlignHCenter);
     }
     for (const Tick& t : f.y.ticks) {
         const QPointF at = toPixels(f, f.x.scale.range.lower, t.value);
         p.drawLine(at, at + QPointF((t.major ? 0.45 : 0.25) * fh, 0));
-        if (t.major) drawLabel(p, f, tickLabel(f.y, t.value), QRectF(at.x() - 20 * fh, at.y() - 0.6 * fh, 19.7 * fh, 1.2 * fh), Qt::AlignRight);
+        if (t.major)
+            drawLabel(p, f, tickLabel(f.y, t.value), QRectF(at.x() - 20 * fh, at.y() - 0.6 * fh, 19.7 * fh, 1.2 * fh),
+                      Qt::AlignRight);
     }
 }
 
@@ -305,8 +313,11 @@ static void drawTitles(QPainter& p, const Frame& f, const PlotGraph& g, PlotLook
     const bool screen = look == PlotLook::Screen;
     const QFontMetricsF fm(f.font, p.device());
     auto framed = [&](const QRectF& area, double textWidth) {
-        if (screen) drawRaised(p, QRectF(area.center().x() - textWidth / 2 - 0.5 * fm.height(), area.top(),
-                                         textWidth + fm.height(), area.height()), f.unit);
+        if (screen)
+            drawRaised(p,
+                       QRectF(area.center().x() - textWidth / 2 - 0.5 * fm.height(), area.top(),
+                              textWidth + fm.height(), area.height()),
+                       f.unit);
         p.setPen(Qt::black);
     };
     if (!f.title.isEmpty()) {
@@ -340,7 +351,8 @@ static void drawLegend(QPainter& p, const Frame& f, const QVector<PlotCurve>& cu
     double width = 0;
     for (const PlotCurve& c : curves) width += sample + 0.4 * gap + fm.horizontalAdvance(c.legend) + gap;
     double x = f.legend.center().x() - width / 2;
-    if (look == PlotLook::Screen) drawRaised(p, QRectF(x - 0.5 * gap, f.legend.top(), width, f.legend.height()), f.unit);
+    if (look == PlotLook::Screen)
+        drawRaised(p, QRectF(x - 0.5 * gap, f.legend.top(), width, f.legend.height()), f.unit);
     p.setFont(f.font);
     for (int i = 0; i < curves.size(); ++i) {
         const double y = f.legend.center().y();
@@ -383,9 +395,18 @@ void PlotGraph::setLogLog(bool on) {
     changed();
 }
 
-void PlotGraph::setGraphTitle(const QString& title) { m_title = title; changed(); }
-void PlotGraph::setBottomTitle(const QString& title) { m_bottomTitle = title; changed(); }
-void PlotGraph::setLeftTitle(const QString& title) { m_leftTitle = title; changed(); }
+void PlotGraph::setGraphTitle(const QString& title) {
+    m_title = title;
+    changed();
+}
+void PlotGraph::setBottomTitle(const QString& title) {
+    m_bottomTitle = title;
+    changed();
+}
+void PlotGraph::setLeftTitle(const QString& title) {
+    m_leftTitle = title;
+    changed();
+}
 
 void PlotGraph::setGridStyle(int style) {
     m_gridStyle = style;
@@ -463,7 +484,8 @@ void PlotGraph::render(QPainter& p, const QRectF& target, PlotLook look) const {
     p.fillRect(target, look == PlotLook::Paper ? QColor(Qt::white) : QColor(192, 192, 192));
     if (!f.plot.isEmpty()) {
         p.fillRect(f.plot, Qt::white);
-        if (look == PlotLook::Screen) drawRaised(p, f.plot.adjusted(-3 * f.unit, -3 * f.unit, 3 * f.unit, 3 * f.unit), f.unit);
+        if (look == PlotLook::Screen)
+            drawRaised(p, f.plot.adjusted(-3 * f.unit, -3 * f.unit, 3 * f.unit, 3 * f.unit), f.unit);
         drawAxes(p, f, m_gridStyle != NoGrid, !m_logLog, look);
         drawCurves(p, f, m_curves, m_logLog, look);
     }

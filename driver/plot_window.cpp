@@ -54,7 +54,8 @@ void paintPrintedPlot(QPainter& painter, const QRectF& page, const PlotGraph& gr
 
 QString readoutText(double value) {
     const double size = std::abs(value);
-    return forms::formatPattern(value, size > 1000 || size < 0.01 ? QStringLiteral(" 0.000 E-00") : QStringLiteral(" 0.000"));
+    return forms::formatPattern(value,
+                                size > 1000 || size < 0.01 ? QStringLiteral(" 0.000 E-00") : QStringLiteral(" 0.000"));
 }
 
 // ---- the window ----
@@ -167,7 +168,8 @@ void PlotWindow::compactLayout() {
     m_graph->setCrossHair(std::nullopt);
     m_graph->setToolbarShown(false);
     forms::placeInTwips(m_graph, 0, 0, compactWidth, 2050);
-    forms::placeInTwips(m_shrink, 20000, forms::pixelsToTwips(m_shrink->y()), shrinkWidth, shrinkHeight);  // out of sight
+    forms::placeInTwips(m_shrink, 20000, forms::pixelsToTwips(m_shrink->y()), shrinkWidth,
+                        shrinkHeight);  // out of sight
     // The labels stay where they are, below the window's visible area.
     if (!m_keepWindowSize) resize(forms::twipsToPixels(compactWidth), forms::twipsToPixels(compactHeight));
 }
@@ -214,7 +216,8 @@ void PlotWindow::CopyGraph() {
 }
 
 void PlotWindow::PrintGraph() {
-    m_printer.printPage(this, [this](QPainter& painter, const QRectF& page) { paintPrintedPlot(painter, page, *m_graph); });
+    m_printer.printPage(this,
+                        [this](QPainter& painter, const QRectF& page) { paintPrintedPlot(painter, page, *m_graph); });
 }
 
 }  // namespace duxel::driver

@@ -78,7 +78,7 @@ private:
     QString m_rememberedTitle;
     int m_rememberedGrid = PlotGraph::NoGrid;
     bool m_layingOut = false;
-    bool m_keepWindowSize = false;  // the window system is restoring the normal size
+    bool m_keepWindowSize = false;          // the window system is restoring the normal size
     std::optional<QPoint> m_framePosition;  // where the frame goes when the window first appears
 };
 

@@ -44,8 +44,8 @@ constexpr QRect optionPlaces[sweepOptionCount] = {
     {3360, 1320, 2700, 312}, {3360, 1680, 2700, 312}, {3360, 2040, 2700, 312}, {3360, 2340, 2700, 480},
 };
 constexpr QRect letterPlaces[5] = {
-    {6120, 960, 252, 252}, {6120, 1320, 252, 252}, {6120, 1680, 252, 252}, {6120, 2040, 252, 252},
-    {6108, 2352, 252, 252},
+    {6120, 960, 252, 252},  {6120, 1320, 252, 252}, {6120, 1680, 252, 252},
+    {6120, 2040, 252, 252}, {6108, 2352, 252, 252},
 };
 
 // An option button that a click anywhere in its place selects, not only on its caption.
@@ -86,7 +86,8 @@ void SweepWindow::buildControls() {
             if (on) SelectSweepParameter();
         });
         if (o.letterName) {
-            auto* label = forms::placed(new QLabel(QString::fromUtf16(o.letter), this), o.letterName, letterPlaces[letter++]);
+            auto* label = forms::placed(new QLabel(QString::fromUtf16(o.letter), this), o.letterName,
+                                        letterPlaces[letter++]);
             label->setAlignment(Qt::AlignCenter);
         }
     }
@@ -98,7 +99,8 @@ void SweepWindow::buildControls() {
     m_count = forms::placed(new QLineEdit(this), "Text3", {4668, 3252, 1095, 285});
     m_minimumUnit = forms::placed(new QLabel(this), "Label12", {840, 3600, 696, 192});
     m_maximumUnit = forms::placed(new QLabel(this), "Label13", {2880, 3600, 696, 192});
-    auto* cancelButton = forms::placed(new QPushButton(QStringLiteral("Cancel"), this), "Command1", {3180, 3972, 1068, 360});
+    auto* cancelButton = forms::placed(new QPushButton(QStringLiteral("Cancel"), this), "Command1",
+                                       {3180, 3972, 1068, 360});
     m_finished = forms::placed(new QPushButton(QStringLiteral("Finished"), this), "Finished", {4680, 3960, 1080, 360});
     // Neither button is the default: Enter in a box only moves the focus on.
     for (QPushButton* b : {cancelButton, m_finished}) b->setAutoDefault(false);
@@ -166,10 +168,12 @@ void SweepWindow::cancel() { reject(); }
 // "-" only in the minimum and maximum boxes, and only for the angles phi and
 // alpha; Enter moves on from the minimum to the maximum, the count, Finished.
 void SweepWindow::installBoxRules() {
-    const std::pair<QLineEdit*, QWidget*> chain[] = {{m_minimum, m_maximum}, {m_maximum, m_count}, {m_count, m_finished}};
+    const std::pair<QLineEdit*, QWidget*> chain[] = {
+        {m_minimum, m_maximum}, {m_maximum, m_count}, {m_count, m_finished}};
     for (auto [box, next] : chain) {
         forms::EntryBoxRules rules;
-        if (box != m_count) rules.minusAccepted = [this] { return sweepOptionFor(selectedSweepIndex())->minusAccepted; };
+        if (box != m_count)
+            rules.minusAccepted = [this] { return sweepOptionFor(selectedSweepIndex())->minusAccepted; };
         rules.enter = [next] { next->setFocus(Qt::TabFocusReason); };
         rules.selectFirstTen = true;
         forms::installEntryRules(box, rules);

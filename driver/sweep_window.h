@@ -21,14 +21,14 @@ namespace duxel::driver {
 // ---- the option table ----
 
 struct SweepOption {
-    const char* name;     // objectName of the option button
+    const char* name;  // objectName of the option button
     const char* caption;
     int sweepIndex;
     std::optional<CaseParameter> parameter;  // none for "None"
     const char* unit;                        // the unit captions under the boxes
     const char* letterName;                  // the label with the Greek letter beside it, or nullptr
     const char16_t* letter;
-    bool minusAccepted;                      // "-" may be typed into the minimum and maximum boxes
+    bool minusAccepted;  // "-" may be typed into the minimum and maximum boxes
 };
 
 constexpr int sweepOptionCount = 12;
@@ -39,10 +39,10 @@ const SweepOption* sweepOptionFor(int sweepIndex);
 inline const QString sweepWindowCaption = QStringLiteral("Set Sweep Parameters");
 inline const QString sweepErrorCaption = QStringLiteral("Sweep Parameter Error");
 // The messages are kept letter for letter, "inproperly" included.
-inline const QString sweepRangeMessage =
-    QStringLiteral("The minimum and maximum values are set inproperly.  Re-enter these sweep parameters.");
-inline const QString sweepCountMessage =
-    QStringLiteral("The number of sweep cases is not set properly.  Re-enter this sweep parameter.");
+inline const QString sweepRangeMessage = QStringLiteral(
+    "The minimum and maximum values are set inproperly.  Re-enter these sweep parameters.");
+inline const QString sweepCountMessage = QStringLiteral(
+    "The number of sweep cases is not set properly.  Re-enter this sweep parameter.");
 
 // ---- the window ----
 
@@ -71,9 +71,9 @@ private:
     DriverState& m_state;
     forms::MessageBoxes& m_messages;
     std::array<QRadioButton*, sweepOptionCount> m_options{};
-    QLineEdit* m_minimum = nullptr;  // Text1
-    QLineEdit* m_maximum = nullptr;  // Text2
-    QLineEdit* m_count = nullptr;    // Text3
+    QLineEdit* m_minimum = nullptr;   // Text1
+    QLineEdit* m_maximum = nullptr;   // Text2
+    QLineEdit* m_count = nullptr;     // Text3
     QLabel* m_minimumUnit = nullptr;  // Label12
     QLabel* m_maximumUnit = nullptr;  // Label13
     QPushButton* m_finished = nullptr;

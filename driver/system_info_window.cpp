@@ -1,8 +1,8 @@
 #include "system_info_window.h"
 
-#include "format_patterns.h"
 #include "form_effects.h"
 #include "form_font.h"
+#include "format_patterns.h"
 #include "modal_show.h"
 #include "system_queries.h"
 #include "twips.h"
@@ -27,20 +27,13 @@ struct LineLayout {
     const char* text;  // nullptr: a rule
 };
 constexpr LineLayout lineLayout[infoLineCount] = {
-    {960, 840, 4272, 192, "Extra 1"},
-    {960, 1080, 4272, 252, "Extra 2"},
-    {960, 1440, 4335, 30, nullptr},
-    {960, 1560, 4275, 255, "User Name"},
-    {960, 1800, 4275, 255, "Company Name"},
-    {960, 2160, 4335, 30, nullptr},
-    {960, 2280, 2175, 255, "Win Version"},
-    {960, 2520, 2295, 255, "Dos Version"},
-    {960, 2760, 4335, 255, "Win Mode"},
-    {960, 3000, 2055, 255, "Memory:"},
-    {3120, 3000, 2175, 255, "Memory"},
-    {960, 3240, 2055, 255, "Math Co-processor:"},
-    {3120, 3240, 2175, 255, "Math Coproc"},
-    {960, 3480, 2055, 255, "System Resources:"},
+    {960, 840, 4272, 192, "Extra 1"},       {960, 1080, 4272, 252, "Extra 2"},
+    {960, 1440, 4335, 30, nullptr},         {960, 1560, 4275, 255, "User Name"},
+    {960, 1800, 4275, 255, "Company Name"}, {960, 2160, 4335, 30, nullptr},
+    {960, 2280, 2175, 255, "Win Version"},  {960, 2520, 2295, 255, "Dos Version"},
+    {960, 2760, 4335, 255, "Win Mode"},     {960, 3000, 2055, 255, "Memory:"},
+    {3120, 3000, 2175, 255, "Memory"},      {960, 3240, 2055, 255, "Math Co-processor:"},
+    {3120, 3240, 2175, 255, "Math Coproc"}, {960, 3480, 2055, 255, "System Resources:"},
     {3120, 3480, 2295, 255, "FSRs"},
 };
 
@@ -171,7 +164,8 @@ void SystemInfoWindow::load() {
     fillNames(older);
 
     setFittedText(6, systemLine(system));
-    if (const auto dos = m_queries.dosVersion()) infoLine(7)->setText(QStringLiteral("DOS ") + versionText(dos->major, dos->minor));
+    if (const auto dos = m_queries.dosVersion())
+        infoLine(7)->setText(QStringLiteral("DOS ") + versionText(dos->major, dos->minor));
     else RemoveInfoLine(7);
 
     const unsigned flags = m_queries.winFlags();
@@ -220,7 +214,8 @@ void SystemInfoWindow::setName(int index, const std::optional<QString>& text) {
 
 void SystemInfoWindow::fill(QWidget* owner) {
     setBackground(this, lightGrey);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_ok, m_name, m_release, m_icon, m_shape}) setBackground(w, lightGrey);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_ok, m_name, m_release, m_icon, m_shape})
+        setBackground(w, lightGrey);
     for (QLabel* line : m_lines) setBackground(line, lightGrey);
 
     SystemInfoPlacement at;

@@ -37,11 +37,11 @@ QString DoubleAmpersands(const QString& text);
 // Where the window opens, all in twips: near the owner's top left corner, moved
 // back 30 twips inside the screen's right or bottom edge when it would pass it.
 struct SystemInfoPlacement {
-    QPoint owner;          // the owner's outer top left corner
-    QSize window;          // the window's outer size
-    QRect screen;          // the screen the owner is on
-    int across = 0;        // the caption-bar button's height
-    int down = 0;          // caption height plus menu-bar height
+    QPoint owner;    // the owner's outer top left corner
+    QSize window;    // the window's outer size
+    QRect screen;    // the screen the owner is on
+    int across = 0;  // the caption-bar button's height
+    int down = 0;    // caption height plus menu-bar height
 };
 QPoint systemInfoPosition(const SystemInfoPlacement& placement);
 

@@ -4,8 +4,8 @@
 #include "replacing_file.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QCursor>
+#include <QDir>
 #include <QGuiApplication>
 
 #include <cmath>
@@ -29,12 +29,10 @@ double pi() { return 4 * std::atan(1.0); }
 // The hourglass from construction to destruction, on every path out.
 class HourglassCursor {
 public:
-    HourglassCursor() : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
+    HourglassCursor() : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
         if (m_shown) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     }
-    ~HourglassCursor()
-    {
+    ~HourglassCursor() {
         if (m_shown) QGuiApplication::restoreOverrideCursor();
     }
     HourglassCursor(const HourglassCursor&) = delete;
@@ -44,14 +42,13 @@ private:
     bool m_shown;
 };
 
-QString beyondRange(const char* what)
-{
-    return QStringLiteral("The value of %1 is beyond the range of numbers.  Change the value.").arg(QLatin1String(what));
+QString beyondRange(const char* what) {
+    return QStringLiteral("The value of %1 is beyond the range of numbers.  Change the value.")
+        .arg(QLatin1String(what));
 }
 
 // Checks the values the type uses; sets `problem` for the first that is not finite.
-bool allFinite(std::initializer_list<std::pair<const char*, double>> values, QString& problem)
-{
+bool allFinite(std::initializer_list<std::pair<const char*, double>> values, QString& problem) {
     for (const auto& [what, value] : values) {
         if (!std::isfinite(value)) {
             problem = beyondRange(what);
@@ -62,23 +59,23 @@ bool allFinite(std::initializer_list<std::pair<const char*, double>> values, QSt
 }
 
 // The count's leading number, when it is a whole number of samples the engine can take.
-std::optional<int> sampleCount(const QString& countText, QString& problem)
-{
+std::optional<int> sampleCount(const QString& countText, QString& problem) {
     const double n = textToNumber(countText);
     if (n >= 2 && n <= maximumCount && n == std::floor(n)) return static_cast<int>(n);
-    problem = QStringLiteral("The number of points in the waveform must be a whole number from 2 to %1; \"%2\" is not.  "
-                             "Change the value.")
+    problem = QStringLiteral(
+                  "The number of points in the waveform must be a whole number from 2 to %1; \"%2\" is not.  "
+                  "Change the value.")
                   .arg(maximumCount)
                   .arg(countText);
     return std::nullopt;
 }
 
 // tp = ln(b/a)/(b - a) and A * Gamma; undefined unless a and b are nonzero, alike in sign and unequal.
-bool deriveDoubleExponential(WaveformSampling& s, double amplitude, QString& problem)
-{
+bool deriveDoubleExponential(WaveformSampling& s, double amplitude, QString& problem) {
     if (s.a == 0 || s.b == s.a || !(s.b / s.a > 0)) {
-        problem = QStringLiteral("The double exponential is not defined for these decay rates: a and b must both "
-                                 "differ from 0, have the same sign and differ from each other.  Change the values.");
+        problem = QStringLiteral(
+            "The double exponential is not defined for these decay rates: a and b must both "
+            "differ from 0, have the same sign and differ from each other.  Change the values.");
         return false;
     }
     s.tp = std::log(s.b / s.a) / (s.b - s.a);
@@ -87,8 +84,7 @@ bool deriveDoubleExponential(WaveformSampling& s, double amplitude, QString& pro
 }
 
 // tp at the first maximum of exp(-a d) sin(omega d), Gamma the reciprocal of that maximum.
-bool deriveDampedSine(WaveformSampling& s, double amplitude, double frequency, QString& problem)
-{
+bool deriveDampedSine(WaveformSampling& s, double amplitude, double frequency, QString& problem) {
     if (frequency == 0) frequency = dampedSineZeroFrequency;
     s.omega = 2 * pi() * frequency;
     double gamma = 1;
@@ -101,8 +97,7 @@ bool deriveDampedSine(WaveformSampling& s, double amplitude, double frequency, Q
 }
 
 // The shape's own values from the four parameter boxes, taken by position first.
-bool deriveShape(WaveformSampling& s, const std::array<QString, 4>& boxes, QString& problem)
-{
+bool deriveShape(WaveformSampling& s, const std::array<QString, 4>& boxes, QString& problem) {
     const double p2 = textToNumber(boxes[1]), p3 = textToNumber(boxes[2]), p4 = textToNumber(boxes[3]);
     const double amplitude = p2;
     s.a = p3 / k;
@@ -119,24 +114,22 @@ bool deriveShape(WaveformSampling& s, const std::array<QString, 4>& boxes, QStri
         return allFinite({{"A", amplitude}, {"a", s.a}}, problem);
     case WaveformType::DoubleExponential:
         s.b = p4 / k;
-        return allFinite({{"A", amplitude}, {"a", s.a}, {"b", s.b}}, problem)
-            && deriveDoubleExponential(s, amplitude, problem);
+        return allFinite({{"A", amplitude}, {"a", s.a}, {"b", s.b}}, problem) &&
+               deriveDoubleExponential(s, amplitude, problem);
     case WaveformType::DampedSine:
-        return allFinite({{"A", amplitude}, {"a", s.a}, {"F", p4 / k}}, problem)
-            && deriveDampedSine(s, amplitude, p4 / k, problem);
+        return allFinite({{"A", amplitude}, {"a", s.a}, {"F", p4 / k}}, problem) &&
+               deriveDampedSine(s, amplitude, p4 / k, problem);
     case WaveformType::DampedCosine:
         s.factor = amplitude;
         s.omega = 2 * pi() * (p4 / k);
         return allFinite({{"A", amplitude}, {"a", s.a}, {"F", s.omega}}, problem);
-    case WaveformType::None:
-        break;
+    case WaveformType::None: break;
     }
     problem = QStringLiteral("There is no waveform type selected.  Please enter the desired waveform");
     return false;
 }
 
-QString fileProblem(const forms::ReplacingFile& file)
-{
+QString fileProblem(const forms::ReplacingFile& file) {
     return QStringLiteral("The excitation waveform file %1 cannot be written: %2")
         .arg(QLatin1String(fileName), file.errorString());
 }
@@ -147,31 +140,22 @@ QByteArray lineOf(double t, double f) { return (numberText(t) + u' ' + numberTex
 
 double WaveformSampling::time(int i) const { return tmin + dt * (i - 1); }
 
-double WaveformSampling::value(int i) const
-{
+double WaveformSampling::value(int i) const {
     const double t = time(i);
     const double d = t - t0;
     switch (type) {
-    case WaveformType::Delta:
-        return d >= 0 && (i == 1 || time(i - 1) - t0 < 0) ? factor : 0;
-    case WaveformType::Pulse:
-        return t >= t0 && t <= t1 ? factor : 0;
-    case WaveformType::SingleExponential:
-        return d >= 0 ? factor * std::exp(-a * d) : 0;
-    case WaveformType::DoubleExponential:
-        return d > 0 ? factor * (std::exp(-a * d) - std::exp(-b * d)) : 0;
-    case WaveformType::DampedSine:
-        return d >= 0 ? factor * std::exp(-a * d) * std::sin(omega * d) : 0;
-    case WaveformType::DampedCosine:
-        return d >= 0 ? factor * std::exp(-a * d) * std::cos(omega * d) : 0;
-    case WaveformType::None:
-        break;
+    case WaveformType::Delta: return d >= 0 && (i == 1 || time(i - 1) - t0 < 0) ? factor : 0;
+    case WaveformType::Pulse: return t >= t0 && t <= t1 ? factor : 0;
+    case WaveformType::SingleExponential: return d >= 0 ? factor * std::exp(-a * d) : 0;
+    case WaveformType::DoubleExponential: return d > 0 ? factor * (std::exp(-a * d) - std::exp(-b * d)) : 0;
+    case WaveformType::DampedSine: return d >= 0 ? factor * std::exp(-a * d) * std::sin(omega * d) : 0;
+    case WaveformType::DampedCosine: return d >= 0 ? factor * std::exp(-a * d) * std::cos(omega * d) : 0;
+    case WaveformType::None: break;
     }
     return 0;
 }
 
-std::optional<WaveformSampling> deriveWaveformSampling(const WaveformDefinition& definition, QString& problem)
-{
+std::optional<WaveformSampling> deriveWaveformSampling(const WaveformDefinition& definition, QString& problem) {
     WaveformSampling s;
     s.type = definition.type;
     const std::optional<int> count = sampleCount(definition.countText, problem);
@@ -182,14 +166,13 @@ std::optional<WaveformSampling> deriveWaveformSampling(const WaveformDefinition&
     s.dt = (s.tmax - s.tmin) / (s.count - 1);
     s.t0 = textToNumber(definition.parameters[0]) * k;
     if (!allFinite({{"the minimum time", s.tmin}, {"the maximum time", s.tmax}, {"the time step", s.dt}, {"t0", s.t0}},
-                   problem)
-        || !deriveShape(s, definition.parameters, problem))
+                   problem) ||
+        !deriveShape(s, definition.parameters, problem))
         return std::nullopt;
     return s;
 }
 
-WaveformWriteResult WriteExcitationWaveform(const WaveformDefinition& definition, const QString& directory)
-{
+WaveformWriteResult WriteExcitationWaveform(const WaveformDefinition& definition, const QString& directory) {
     HourglassCursor hourglass;
     WaveformWriteResult result;
     const std::optional<WaveformSampling> sampling = deriveWaveformSampling(definition, result.problem);
@@ -209,8 +192,9 @@ WaveformWriteResult WriteExcitationWaveform(const WaveformDefinition& definition
         const double t = sampling->time(i), f = sampling->value(i);
         if (!std::isfinite(f)) {
             file.cancelWriting();
-            result.problem = QStringLiteral("The waveform's value at %1 ns is beyond the range of numbers.  "
-                                            "Change the values.")
+            result.problem = QStringLiteral(
+                                 "The waveform's value at %1 ns is beyond the range of numbers.  "
+                                 "Change the values.")
                                  .arg(forms::boxText(t / k));
             return result;
         }

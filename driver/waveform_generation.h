@@ -27,13 +27,13 @@ struct WaveformDefinition {
 // The definition in seconds, 1/s and Hz, with the shape's constants worked out once.
 struct WaveformSampling {
     WaveformType type = WaveformType::None;
-    int count = 0;             // N
+    int count = 0;  // N
     double tmin = 0, tmax = 0, dt = 0, t0 = 0;
-    double a = 0;              // decay rate, 1/s
-    double b = 0;              // second decay rate of the double exponential, 1/s
-    double omega = 0;          // 2 pi F of the damped sine and cosine, rad/s
-    double t1 = 0;             // end of the pulse, s
-    double tp = 0;             // time after t0 of the peak (double exponential, damped sine with a != 0)
+    double a = 0;      // decay rate, 1/s
+    double b = 0;      // second decay rate of the double exponential, 1/s
+    double omega = 0;  // 2 pi F of the damped sine and cosine, rad/s
+    double t1 = 0;     // end of the pulse, s
+    double tp = 0;     // time after t0 of the peak (double exponential, damped sine with a != 0)
     // The sample value's leading factor: A / dt (delta), the pulse height, A (single
     // exponential, damped cosine) or A * Gamma (double exponential, damped sine).
     double factor = 0;

@@ -81,8 +81,7 @@ double shapeAt(WaveformType type, double x) {
 // Layout, twips. The panel fills the left part; the right part holds the two groups.
 constexpr int clientWidth = 8880, clientHeight = 5520;
 constexpr QRect panelPlace(120, 120, 4320, 5280);
-constexpr int buttonLeft[2] = {180, 2220}, buttonTop0 = 480, buttonStep = 1020, buttonWidth = 1920,
-              buttonHeight = 960;
+constexpr int buttonLeft[2] = {180, 2220}, buttonTop0 = 480, buttonStep = 1020, buttonWidth = 1920, buttonHeight = 960;
 constexpr int groupLeft = 4680, groupWidth = 4080, captionLeft = 4800, captionWidth = 2400, boxLeft = 7320,
               boxWidth = 1440, rowHeight = 315, rowStep = 420;
 constexpr int timeGroupTop = 120, parameterGroupTop = 1920;
@@ -183,8 +182,10 @@ void WaveformWindow::buildBoxes() {
     for (int row = 0; row < 3; ++row)
         forms::placed(new QLabel(QLatin1String(timeCaptions[row][1]), this), timeCaptions[row][0],
                       {captionLeft, rowTop(timeGroupTop, row), captionWidth, rowHeight});
-    m_minimumTime = forms::placed(new QLineEdit(this), "Text1", {boxLeft, rowTop(timeGroupTop, 0), boxWidth, rowHeight});
-    m_maximumTime = forms::placed(new QLineEdit(this), "Text2", {boxLeft, rowTop(timeGroupTop, 1), boxWidth, rowHeight});
+    m_minimumTime = forms::placed(new QLineEdit(this), "Text1",
+                                  {boxLeft, rowTop(timeGroupTop, 0), boxWidth, rowHeight});
+    m_maximumTime = forms::placed(new QLineEdit(this), "Text2",
+                                  {boxLeft, rowTop(timeGroupTop, 1), boxWidth, rowHeight});
     m_count = forms::placed(new QComboBox(this), "Combo1",
                             {boxLeft, rowTop(timeGroupTop, 2) - 15, boxWidth, rowHeight + 30});
     m_count->setEditable(true);
@@ -205,8 +206,8 @@ void WaveformWindow::buildBoxes() {
     connect(m_ok, &QPushButton::clicked, this, &WaveformWindow::acceptWaveform);
     installKeyRules();
     // The focus chain follows the entries top to bottom, then the buttons.
-    QWidget* chain[] = {m_minimumTime, m_maximumTime, m_count, m_parameters[0], m_parameters[1],
-                        m_parameters[2], m_parameters[3], m_cancel, m_ok};
+    QWidget* chain[] = {m_minimumTime,   m_maximumTime, m_count, m_parameters[0], m_parameters[1], m_parameters[2],
+                        m_parameters[3], m_cancel,      m_ok};
     for (size_t i = 0; i + 1 < std::size(chain); ++i) setTabOrder(chain[i], chain[i + 1]);
 }
 
@@ -267,8 +268,9 @@ bool WaveformWindow::checkEntries() {
     }
     const double minimum = textToNumber(m_minimumTime->text()), maximum = textToNumber(m_maximumTime->text());
     if (maximum <= minimum) {
-        refuse(QStringLiteral("The minimum time cannot be greater than or equal to the maximum time.  Change the value."),
-               QStringLiteral("Time Window Parameter Error"), m_minimumTime);
+        refuse(
+            QStringLiteral("The minimum time cannot be greater than or equal to the maximum time.  Change the value."),
+            QStringLiteral("Time Window Parameter Error"), m_minimumTime);
         return false;
     }
     const double t0 = textToNumber(m_parameters[0]->text());

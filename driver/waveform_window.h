@@ -71,9 +71,9 @@ private:
     QString m_directory;
     WaveformType m_type = WaveformType::None;
     QString m_title;
-    QLineEdit* m_minimumTime = nullptr;  // Text1
-    QLineEdit* m_maximumTime = nullptr;  // Text2
-    QComboBox* m_count = nullptr;        // Combo1
+    QLineEdit* m_minimumTime = nullptr;        // Text1
+    QLineEdit* m_maximumTime = nullptr;        // Text2
+    QComboBox* m_count = nullptr;              // Combo1
     std::array<QLineEdit*, 4> m_parameters{};  // Text4 .. Text7
     std::array<QLabel*, 4> m_captions{};       // Label5 .. Label8
     std::array<QLabel*, 6> m_equations{};      // Image1 .. Image6

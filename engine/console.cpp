@@ -1,13 +1,13 @@
 // The console of the engine: standard output and standard input.
 #include "console.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <poll.h>
 #include <string>
-#include <unistd.h>
 
 #include "records.h"
 #include "run_errors.h"

@@ -1,8 +1,8 @@
 #include "engine_main.h"
 
+#include "console.h"
 #include "engine_state.h"
 #include "extended.h"
-#include "console.h"
 #include "number_editing.h"
 #include "records.h"
 #include "responses.h"

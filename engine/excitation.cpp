@@ -2,8 +2,8 @@
 
 #include <bit>
 
-#include "fft.h"
 #include "console.h"
+#include "fft.h"
 #include "number_editing.h"
 #include "records.h"
 #include "run_errors.h"
@@ -14,8 +14,8 @@ namespace {
 constexpr int max_exponent = std::countr_zero(unsigned(capacity));  // 14
 
 struct Samples {
-    int count = 0;            // sample lines read, also those beyond the capacity
-    float t1 = 0, t2 = 0;     // second-to-last and last time read (s)
+    int count = 0;         // sample lines read, also those beyond the capacity
+    float t1 = 0, t2 = 0;  // second-to-last and last time read (s)
 };
 
 // Pairs (time, value) until the end of the file; a pair cut short by the end
@@ -68,8 +68,9 @@ void define_driving_spectrum(complex* excitation, int& n, float& df, float& dt) 
     n = 1 << sample_exponent(s.count);
     // 1/T would be a division by zero: say so instead of trapping.
     if (s.t2 == 0)
-        run_error("the last time in the excitation waveform file \"einc.tim\" is zero; "
-                  "the frequency step 1/T cannot be formed");
+        run_error(
+            "the last time in the excitation waveform file \"einc.tim\" is zero; "
+            "the frequency step 1/T cannot be formed");
     set_activity("forming the time step DT from the last two times of \"einc.tim\"", suspect::time_step);
     dt = s.t2 - s.t1;
     set_activity("forming the frequency step DF = 1/T from the last time of \"einc.tim\"", suspect::frequency_step);

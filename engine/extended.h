@@ -35,9 +35,7 @@ inline xcomplex operator+(real a, xcomplex b) { return {a + b.re, b.im}; }
 inline xcomplex operator-(xcomplex a, real b) { return {a.re - b, a.im}; }
 inline xcomplex operator-(real a, xcomplex b) { return {a - b.re, -b.im}; }
 
-inline xcomplex operator*(xcomplex a, xcomplex b) {
-    return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re};
-}
+inline xcomplex operator*(xcomplex a, xcomplex b) { return {a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re}; }
 inline xcomplex operator*(xcomplex a, real b) { return {a.re * b, a.im * b}; }
 inline xcomplex operator*(real a, xcomplex b) { return {a * b.re, a * b.im}; }
 
@@ -118,10 +116,10 @@ inline sine_cosine sin_cos(real x) {
     if (std::fabs(head) >= 0.1484375L) k = {k.sin + tail * k.cos, k.cos - tail * k.sin};
     sine_cosine v;
     switch (quadrant & 3) {
-        case 0: v = {k.sin, k.cos}; break;
-        case 1: v = {k.cos, -k.sin}; break;
-        case 2: v = {-k.sin, -k.cos}; break;
-        default: v = {-k.cos, k.sin}; break;
+    case 0: v = {k.sin, k.cos}; break;
+    case 1: v = {k.cos, -k.sin}; break;
+    case 2: v = {-k.sin, -k.cos}; break;
+    default: v = {-k.cos, k.sin}; break;
     }
     if (x < 0) v.sin = -v.sin;
     return v;

@@ -199,10 +199,8 @@ bool have_avx2() {
 void table_stage(float* x, int n, int h, const Twiddle* w) {
 #ifdef DUXEL_FFT_X86
     if (n >= 4 && have_avx2()) {
-        if (h == 1)
-            Avx2::first_stage(x, n, w);
-        else
-            Avx2::stage(x, n, h, w);
+        if (h == 1) Avx2::first_stage(x, n, w);
+        else Avx2::stage(x, n, h, w);
         return;
     }
 #endif
@@ -252,17 +250,13 @@ void fft(complex* data, float dt, float df, int n, int sign) {
     bit_reverse(x, n);
     const Twiddle* w = twiddles(sign);
     for (int h = 1; h < n; h *= 2) {
-        if (h <= capacity / 2)
-            table_stage(x, n, h, w + (h - 1));
-        else
-            stage_by_recurrence(x, n, h, sign);
+        if (h <= capacity / 2) table_stage(x, n, h, w + (h - 1));
+        else stage_by_recurrence(x, n, h, sign);
     }
     // Forward: imaginary part = -(imaginary part * DT), which is exactly
     // imaginary part * (-DT) under rounding to nearest.
-    if (sign > 0)
-        scale(x, n, dt, -dt);
-    else
-        scale(x, n, df, df);
+    if (sign > 0) scale(x, n, dt, -dt);
+    else scale(x, n, df, df);
 }
 
 }  // namespace duxel

@@ -39,13 +39,13 @@ struct Digits {
 // 10^p for p = -32..53, each correctly rounded to extended.
 constexpr int lowest_power = -32;
 constexpr long double powers_of_ten[] = {
-    1e-32L, 1e-31L, 1e-30L, 1e-29L, 1e-28L, 1e-27L, 1e-26L, 1e-25L, 1e-24L, 1e-23L, 1e-22L, 1e-21L,
-    1e-20L, 1e-19L, 1e-18L, 1e-17L, 1e-16L, 1e-15L, 1e-14L, 1e-13L, 1e-12L, 1e-11L, 1e-10L, 1e-9L,
-    1e-8L, 1e-7L, 1e-6L, 1e-5L, 1e-4L, 1e-3L, 1e-2L, 1e-1L, 1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L,
-    1e6L, 1e7L, 1e8L, 1e9L, 1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
-    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L, 1e28L, 1e29L, 1e30L, 1e31L, 1e32L,
-    1e33L, 1e34L, 1e35L, 1e36L, 1e37L, 1e38L, 1e39L, 1e40L, 1e41L, 1e42L, 1e43L, 1e44L, 1e45L,
-    1e46L, 1e47L, 1e48L, 1e49L, 1e50L, 1e51L, 1e52L, 1e53L};
+    1e-32L, 1e-31L, 1e-30L, 1e-29L, 1e-28L, 1e-27L, 1e-26L, 1e-25L, 1e-24L, 1e-23L, 1e-22L, 1e-21L, 1e-20L,
+    1e-19L, 1e-18L, 1e-17L, 1e-16L, 1e-15L, 1e-14L, 1e-13L, 1e-12L, 1e-11L, 1e-10L, 1e-9L,  1e-8L,  1e-7L,
+    1e-6L,  1e-5L,  1e-4L,  1e-3L,  1e-2L,  1e-1L,  1e0L,   1e1L,   1e2L,   1e3L,   1e4L,   1e5L,   1e6L,
+    1e7L,   1e8L,   1e9L,   1e10L,  1e11L,  1e12L,  1e13L,  1e14L,  1e15L,  1e16L,  1e17L,  1e18L,  1e19L,
+    1e20L,  1e21L,  1e22L,  1e23L,  1e24L,  1e25L,  1e26L,  1e27L,  1e28L,  1e29L,  1e30L,  1e31L,  1e32L,
+    1e33L,  1e34L,  1e35L,  1e36L,  1e37L,  1e38L,  1e39L,  1e40L,  1e41L,  1e42L,  1e43L,  1e44L,  1e45L,
+    1e46L,  1e47L,  1e48L,  1e49L,  1e50L,  1e51L,  1e52L,  1e53L};
 
 // The first eight of the 16 significant digits of |x| (as an integer of eight
 // digits, or 10^8 after a carry), for 10^(k+1) > |x| >= 10^k. x * 10^(7-k) is
@@ -70,7 +70,7 @@ bool leading_digits(float x, std::uint32_t& eight, int& k) {
             continue;
         }
         const auto whole = static_cast<std::uint32_t>(u);
-        const long double frac = u - whole;  // exact
+        const long double frac = u - whole;                            // exact
         constexpr long double doubt = 1e-10L, carry_from = 1 - 5e-9L;  // digits 9..16 round up to 1e8
         if (frac < doubt || frac > 1 - doubt || std::fabs(frac - carry_from) < doubt) return false;
         eight = whole + (frac > carry_from);
@@ -83,7 +83,8 @@ bool leading_digits(float x, std::uint32_t& eight, int& k) {
 void library_digits(float x, Digits& v) {
     char text[32];  // d.ddddddddddddddde-xxx; to_chars works in integers, traps cannot fire
     const auto end = std::to_chars(text, text + sizeof text, std::fabs(static_cast<double>(x)),
-                                   std::chars_format::scientific, 15).ptr;
+                                   std::chars_format::scientific, 15)
+                         .ptr;
     v.d[0] = text[0];
     std::memcpy(v.d + 1, text + 2, digits_from_value);
     const char* e = text + 17;  // after the 16 digits and the point
@@ -113,8 +114,8 @@ void put_eight_digits(char* out, std::uint32_t n) {
     // One store of all eight (little-endian): the digits are read back at once
     // when copied, and eight byte stores would stall that load.
     static_assert(std::endian::native == std::endian::little);
-    const std::uint64_t word =
-        pair(high / 100) | pair(high % 100) << 16 | pair(low / 100) << 32 | pair(low % 100) << 48;
+    const std::uint64_t word = pair(high / 100) | pair(high % 100) << 16 | pair(low / 100) << 32 |
+                               pair(low % 100) << 48;
     std::memcpy(out, &word, 8);
 }
 
@@ -250,8 +251,8 @@ std::string fixed_4_2(float x) {
     if (!std::isfinite(x)) return "****";
     const Digits value = decimal_digits(x);
     char text[48];
-    const std::size_t length =
-        static_cast<std::size_t>(put_fixed_point(text, round_to(value, value.exp10 + 2), 2, false) - text);
+    const std::size_t length = static_cast<std::size_t>(
+        put_fixed_point(text, round_to(value, value.exp10 + 2), 2, false) - text);
     if (length > 4) return "****";
     return std::string(4 - length, ' ').append(text, length);
 }

@@ -1,12 +1,12 @@
 // Records, record files and the reader's file wrapper.
 #include "records.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "file_names.h"
 #include "run_errors.h"
@@ -51,7 +51,8 @@ int open_for_reading(const std::string& name) {
     if (path.empty()) end_of_file_error(name, 0, "the file does not exist");
     // Non-blocking: a FIFO must be refused, not waited on until a writer comes.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0 && errno == ENOENT) end_of_file_error(name, 0, "the file does not exist (its name is a link to nothing)");
+    if (fd < 0 && errno == ENOENT)
+        end_of_file_error(name, 0, "the file does not exist (its name is a link to nothing)");
     if (fd < 0) run_error(why_not("cannot open file \"" + name + "\""));
     struct stat st;
     if (::fstat(fd, &st) != 0) run_error(why_not("cannot read file \"" + name + "\""));

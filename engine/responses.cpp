@@ -1,9 +1,9 @@
 #include "responses.h"
 
+#include "console.h"
 #include "excitation.h"
 #include "extended.h"
 #include "fft.h"
-#include "console.h"
 #include "number_editing.h"
 #include "records.h"
 #include "run_errors.h"
@@ -79,8 +79,9 @@ void compute_responses(complex* excitation, int& n, complex* load_current, compl
     float df = 0;
     define_driving_spectrum(excitation, n, df, dt);
     if (n < 2)
-        run_error("the excitation waveform file \"einc.tim\" holds a single sample; "
-                  "at least two samples are needed to compute a response");
+        run_error(
+            "the excitation waveform file \"einc.tim\" holds a single sample; "
+            "at least two samples are needed to compute a response");
     const int nh = n / 2;
 
     const std::string title = text_field(case_title, 60);
@@ -111,8 +112,8 @@ void compute_responses(complex* excitation, int& n, complex* load_current, compl
         set_activity(at_frequency, frequency_suspect(fc, omega, radius));
 
         complex v(0, 0), z(loads.r1, 0);
-        duxel_section_up(omega, v, z, zero, top);       // duxel #1, load #1 up to the line
-        line_section(omega, v, z, zero);                 // the line, x = 0 to L
+        duxel_section_up(omega, v, z, zero, top);  // duxel #1, load #1 up to the line
+        line_section(omega, v, z, zero);           // the line, x = 0 to L
         const complex vs = v, zs = z;
         duxel_section_down(omega, v, z, end, top, zero);  // duxel #2, line down to the earth
         const complex e = excitation[i - 1];
@@ -122,7 +123,7 @@ void compute_responses(complex* excitation, int& n, complex* load_current, compl
         v = vs, z = zs;
         duxel_section_down(omega, v, z, end, top, zo);  // upper part of duxel #2, down to zo
         complex v2(0, 0), z2(loads.r2, 0);
-        duxel_section_up(omega, v2, z2, end, zo);       // lower part of duxel #2, load #2 up to zo
+        duxel_section_up(omega, v2, z2, end, zo);  // lower part of duxel #2, load #2 up to zo
         v = to_single(xcomplex(v) - xcomplex(v2));
         z = to_single(xcomplex(z) + xcomplex(z2));
         complex ir = to_single(xcomplex(v) / xcomplex(z) * xcomplex(e));

@@ -1,12 +1,12 @@
 #include "run_errors.h"
 
+#include <unistd.h>
 #include <cfenv>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 namespace duxel {
 namespace {
@@ -152,8 +152,8 @@ void at_error_exit(void (*hook)() noexcept) noexcept {
 void run_error(std::string_view what) { finish("run-time error: " + std::string(what)); }
 
 void read_error(std::string_view file, long line, std::string_view text, std::string_view why) {
-    finish("read error in file \"" + std::string(file) + "\", line " + std::to_string(line) + ": \"" +
-           printable(text) + "\" " + std::string(why));
+    finish("read error in file \"" + std::string(file) + "\", line " + std::to_string(line) + ": \"" + printable(text) +
+           "\" " + std::string(why));
 }
 
 void end_of_file_error(std::string_view file, long lines, std::string_view why) {

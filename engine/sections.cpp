@@ -83,7 +83,7 @@ xcomplex exp_of(const xcomplex& z) {
     const bool imaginary = z.re == 0;
     bits re = bits_of(z.re), im = bits_of(z.im);
     const bool conjugate = imaginary && (im.sign_exponent & 0x8000) != 0;
-    if (imaginary) re = {};                 // -0 as +0
+    if (imaginary) re = {};                     // -0 as +0
     if (conjugate) im.sign_exponent ^= 0x8000;  // -y as y
     // Multiplicative hashing with shifts between, so that every bit (the signs
     // too) reaches the top bits that pick the slot.
@@ -104,7 +104,8 @@ void reflection(const float& omega, const float& s_psi, const float& c_psi, comp
     static std::array<std::uint32_t, 5> key{};
     static complex rv_known, rh_known;
     static bool known = false;
-    const std::array<std::uint32_t, 5> now{std::bit_cast<std::uint32_t>(omega), std::bit_cast<std::uint32_t>(earth.sigma),
+    const std::array<std::uint32_t, 5> now{std::bit_cast<std::uint32_t>(omega),
+                                           std::bit_cast<std::uint32_t>(earth.sigma),
                                            std::bit_cast<std::uint32_t>(earth.eps), std::bit_cast<std::uint32_t>(s_psi),
                                            std::bit_cast<std::uint32_t>(c_psi)};
     if (!known || now != key) {
@@ -156,8 +157,9 @@ xcomplex duxel_impedance() {
     static std::array<std::uint32_t, 4> key{};
     static xcomplex known_zv;
     static bool known = false;
-    const std::array<std::uint32_t, 4> now{std::bit_cast<std::uint32_t>(constants.pi), std::bit_cast<std::uint32_t>(constants.z0),
-                                           std::bit_cast<std::uint32_t>(line.height), std::bit_cast<std::uint32_t>(line.radius)};
+    const std::array<std::uint32_t, 4> now{
+        std::bit_cast<std::uint32_t>(constants.pi), std::bit_cast<std::uint32_t>(constants.z0),
+        std::bit_cast<std::uint32_t>(line.height), std::bit_cast<std::uint32_t>(line.radius)};
     if (known && now == key) return known_zv;
     const scoped_activity activity("computing the duxel impedance from the line height h and wire radius a");
     const real pi = constants.pi, z0 = constants.z0, h = line.height, a = line.radius;

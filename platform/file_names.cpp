@@ -1,14 +1,14 @@
 #include "file_names.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
-#include <fcntl.h>
 #include <random>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace duxel::platform {
 namespace fs = std::filesystem;
@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct SplitName {
-    fs::path dir;       // empty for the current directory
-    std::string leaf;   // last component, trailing blanks removed
+    fs::path dir;      // empty for the current directory
+    std::string leaf;  // last component, trailing blanks removed
 };
 
 SplitName split(std::string_view name) {
@@ -29,8 +29,7 @@ fs::path listing_dir(const fs::path& dir) { return dir.empty() ? fs::path(".") :
 
 // Calls `visit`(leaf, entry) for each entry of the directory that the name's
 // last component denotes under the rule.
-template <class Visit>
-void for_each_spelling(const SplitName& s, Visit visit) {
+template <class Visit> void for_each_spelling(const SplitName& s, Visit visit) {
     std::error_code ec;
     for (fs::directory_iterator it(listing_dir(s.dir), ec), end; !ec && it != end; it.increment(ec)) {
         const std::string leaf = it->path().filename().string();
@@ -41,8 +40,7 @@ void for_each_spelling(const SplitName& s, Visit visit) {
 // The entry of the name whose kind `accept` takes (from its lstat type): the
 // exact spelling first, else the first in byte order, so that the choice does
 // not depend on the listing (several spellings can exist side by side on Linux).
-template <class Accept>
-fs::path find_spelling(std::string_view name, Accept accept) {
+template <class Accept> fs::path find_spelling(std::string_view name, Accept accept) {
     const SplitName s = split(name);
     if (s.leaf.empty()) return {};
     std::error_code ec;
@@ -64,7 +62,9 @@ bool is_regular(const fs::path& p, fs::file_type type) {
 bool is_any(const fs::path&, fs::file_type type) {
     return type != fs::file_type::not_found && type != fs::file_type::none;
 }
-bool is_replaceable(const fs::path& p, fs::file_type type) { return is_any(p, type) && type != fs::file_type::directory; }
+bool is_replaceable(const fs::path& p, fs::file_type type) {
+    return is_any(p, type) && type != fs::file_type::directory;
+}
 
 // What a fixed name is replaced at: its entry that is no directory, or the name as spelled.
 fs::path path_for_replacing(std::string_view name) {
@@ -108,9 +108,8 @@ std::string trim_trailing_blanks(std::string_view name) {
 
 bool same_file_name(std::string_view a, std::string_view b) {
     std::string x = trim_trailing_blanks(a), y = trim_trailing_blanks(b);
-    return std::equal(x.begin(), x.end(), y.begin(), y.end(), [](unsigned char c, unsigned char d) {
-        return std::tolower(c) == std::tolower(d);
-    });
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(),
+                      [](unsigned char c, unsigned char d) { return std::tolower(c) == std::tolower(d); });
 }
 
 fs::path find_existing(std::string_view name) { return find_spelling(name, is_regular); }

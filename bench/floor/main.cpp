@@ -11,8 +11,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: duxel_floor DIR-WITH-A-FINISHED-RUN\n");
         return 2;
     }
-    const char* names[] = {"EINC.FRQ", "curload.FRQ", "voload.FRQ", "cuduxel.FRQ",
-                           "CURLOAD.TIM", "VOLOAD.TIM", "CUDUXEL.TIM"};
+    const char* names[] = {"EINC.FRQ",    "curload.FRQ", "voload.FRQ", "cuduxel.FRQ",
+                           "CURLOAD.TIM", "VOLOAD.TIM",  "CUDUXEL.TIM"};
     std::vector<std::string> contents;
     for (const char* name : names) {
         std::ifstream in(std::string(argv[1]) + "/" + name, std::ios::binary);

@@ -59,8 +59,8 @@ private slots:
     void cleanup() { forms::replaceShowModal(nullptr); }
 
     void doubleAmpersands() {
-        const std::pair<const char*, const char*> cases[] = {
-            {"", ""}, {"&", "&&"}, {"A&B", "A&&B"}, {"&&", "&&&&"}, {"x&y&", "x&&y&&"}, {"plain", "plain"}};
+        const std::pair<const char*, const char*> cases[] = {{"", ""},       {"&", "&&"},        {"A&B", "A&&B"},
+                                                             {"&&", "&&&&"}, {"x&y&", "x&&y&&"}, {"plain", "plain"}};
         for (const auto& [text, doubled] : cases)
             QCOMPARE(DoubleAmpersands(QString::fromLatin1(text)), QString::fromLatin1(doubled));
     }
@@ -75,16 +75,41 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         const unsigned fpu = forms::coprocessorFlag;
         QTest::newRow("3.10 keeps every line") << 3 << 10 << 6 << 22 << (forms::enhancedModeFlag | fpu) << 8000000ull
-            << QStringList{"0 Extra 1", "1 Extra 2", "2 ", "3 Ada Lovelace", "4 Analytical Engines Ltd", "5 ",
-                           "6 Windows 3.10", "7 DOS 6.22", "8 386 Enhanced Mode", "9 Memory:", "10 7,812 KB Free",
-                           "11 Math Co-processor:", "12 Present", "13 System Resources:", "14 71% Free"};
-        QTest::newRow("3.00 removes names and resources") << 3 << 0 << 5 << 0 << forms::protectedModeFlag << 1023ull
-            << QStringList{"0 Extra 1", "1 Extra 2", "5 ", "6 Windows 3.00", "7 DOS 5.00", "8 Standard Mode",
-                           "9 Memory:", "10 0 KB Free", "11 Math Co-processor:", "12 Absent"};
+                                               << QStringList{"0 Extra 1",
+                                                              "1 Extra 2",
+                                                              "2 ",
+                                                              "3 Ada Lovelace",
+                                                              "4 Analytical Engines Ltd",
+                                                              "5 ",
+                                                              "6 Windows 3.10",
+                                                              "7 DOS 6.22",
+                                                              "8 386 Enhanced Mode",
+                                                              "9 Memory:",
+                                                              "10 7,812 KB Free",
+                                                              "11 Math Co-processor:",
+                                                              "12 Present",
+                                                              "13 System Resources:",
+                                                              "14 71% Free"};
+        QTest::newRow("3.00 removes names and resources")
+            << 3 << 0 << 5 << 0 << forms::protectedModeFlag << 1023ull
+            << QStringList{"0 Extra 1",       "1 Extra 2", "5 ",           "6 Windows 3.00",        "7 DOS 5.00",
+                           "8 Standard Mode", "9 Memory:", "10 0 KB Free", "11 Math Co-processor:", "12 Absent"};
         QTest::newRow("3.95 is Windows 95") << 3 << 95 << 7 << 0 << 0u << 68719476736ull
-            << QStringList{"0 Extra 1", "1 Extra 2", "2 ", "3 Ada Lovelace", "4 Analytical Engines Ltd", "5 ",
-                           "6 Windows 95", "7 DOS 7.00", "8 Real Mode", "9 Memory:", "10 67,108,864 KB Free",
-                           "11 Math Co-processor:", "12 Absent", "13 System Resources:", "14 71% Free"};
+                                            << QStringList{"0 Extra 1",
+                                                           "1 Extra 2",
+                                                           "2 ",
+                                                           "3 Ada Lovelace",
+                                                           "4 Analytical Engines Ltd",
+                                                           "5 ",
+                                                           "6 Windows 95",
+                                                           "7 DOS 7.00",
+                                                           "8 Real Mode",
+                                                           "9 Memory:",
+                                                           "10 67,108,864 KB Free",
+                                                           "11 Math Co-processor:",
+                                                           "12 Absent",
+                                                           "13 System Resources:",
+                                                           "14 71% Free"};
     }
     void informationLinesFromTheQueries() {
         QFETCH(int, windowsMajor);
@@ -134,12 +159,12 @@ private slots:
         QTest::addColumn<std::optional<QString>>("company");
         QTest::addColumn<QStringList>("nameLines");
         using S = std::optional<QString>;
-        QTest::newRow("ampersand shows as one") << S(u"Smith & Jones"_qs) << S(u"A&B"_qs)
-                                                << QStringList{"2 ", "3 Smith && Jones", "4 A&&B"};
+        QTest::newRow("ampersand shows as one")
+            << S(u"Smith & Jones"_qs) << S(u"A&B"_qs) << QStringList{"2 ", "3 Smith && Jones", "4 A&&B"};
         QTest::newRow("cut to the buffer") << S(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"_qs) << S(u"x\0y"_qs)
                                            << QStringList{"2 ", "3 ABCDEFGHIJKLMNOPQRSTUVWXYZ012", "4 x"};
-        QTest::newRow("blank keeps the laid-out text") << S(u""_qs) << S(u""_qs)
-                                                       << QStringList{"2 ", "3 User Name", "4 Company Name"};
+        QTest::newRow("blank keeps the laid-out text")
+            << S(u""_qs) << S(u""_qs) << QStringList{"2 ", "3 User Name", "4 Company Name"};
         QTest::newRow("no company on this system") << S(u"Ada"_qs) << S() << QStringList{"2 ", "3 Ada"};
         QTest::newRow("no names at all") << S() << S() << QStringList{};
     }
@@ -206,7 +231,8 @@ private slots:
             QWidget* c = qstrcmp(name, "FAB") == 0 ? &w : w.findChild<QWidget*>(QLatin1String(name));
             QCOMPARE(c->palette().color(QPalette::Window), QColor(192, 192, 192));
         }
-        const QPoint ownerTwips(forms::pixelsToTwips(owner.frameGeometry().x()), forms::pixelsToTwips(owner.frameGeometry().y()));
+        const QPoint ownerTwips(forms::pixelsToTwips(owner.frameGeometry().x()),
+                                forms::pixelsToTwips(owner.frameGeometry().y()));
         const QPoint expected(ownerTwips.x() + forms::pixelsToTwips(18), ownerTwips.y() + forms::pixelsToTwips(39));
         QCOMPARE(w.pos(), QPoint(forms::twipsToPixels(expected.x()), forms::twipsToPixels(expected.y())));
         savePng(w, "system_info_window");
@@ -224,7 +250,8 @@ private slots:
         QCOMPARE(w.infoLine(8)->text(), QStringLiteral("AMD EPYC 7B13 (x86_64)"));
         QVERIFY(!w.infoLine(3)->isHidden());  // 6.1 is not below 3.10: the names stay
 
-        queries.processorName = QStringLiteral("Intel(R) Xeon(R) Platinum 8480+ Sapphire Rapids 56-Core Processor (x86_64)");
+        queries.processorName = QStringLiteral(
+            "Intel(R) Xeon(R) Platinum 8480+ Sapphire Rapids 56-Core Processor (x86_64)");
         SystemInfoWindow narrow(queries);
         narrow.load();
         const QLabel* line = narrow.infoLine(8);
@@ -262,8 +289,9 @@ private slots:
         QCOMPARE(forms::releaseNumber(u"6.1.0-18-amd64"_qs), u"6.1.0"_qs);
         QCOMPARE(forms::releaseNumber(u"7.3.0-fc-v793"_qs), u"7.3.0"_qs);
         QCOMPARE(forms::releaseNumber(u"weird"_qs), QString());
-        QCOMPARE(forms::processorFromCpuinfo("processor\t: 0\nvendor_id\t: AuthenticAMD\nmodel name\t: AMD EPYC  7B13 \n"),
-                 u"AMD EPYC 7B13"_qs);
+        QCOMPARE(
+            forms::processorFromCpuinfo("processor\t: 0\nvendor_id\t: AuthenticAMD\nmodel name\t: AMD EPYC  7B13 \n"),
+            u"AMD EPYC 7B13"_qs);
         QCOMPARE(forms::processorFromCpuinfo("processor\t: 0\nFeatures\t: fp asimd\n"), QString());
         QCOMPARE(forms::availableBytesFromMeminfo("MemTotal: 9 kB\nMemFree:  1 kB\nMemAvailable:   7812 kB\n"),
                  std::optional<std::uint64_t>(7812 * 1024));
@@ -277,13 +305,20 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QRect>("place");
-        QTest::newRow("Label1") << "Label1" << "DUXEL Transmission Line Coupling Code " << forms::twipsRect(768, 36, 5160, 372);
-        QTest::newRow("Label3") << "Label3" << "Version 2.1   March 20, 1996" << forms::twipsRect(2220, 408, 1572, 492);
-        QTest::newRow("Command2") << "Command2" << "System Info." << forms::twipsRect(3252, 3588, 1236, 372);
-        QTest::newRow("Command1") << "Command1" << "OK" << forms::twipsRect(4908, 3576, 1095, 375);
-        QTest::newRow("Image1") << "Image1" << "" << forms::twipsRect(3876, 1824, 1368, 336);
-        QTest::newRow("Image2") << "Image2" << "" << forms::twipsRect(192, 2244, 384, 384);
-        QTest::newRow("Label2") << "Label2" << "Written by " + authorName << forms::twipsRect(1308, 1872, 4092, 252);
+        QTest::newRow("Label1") << "Label1"
+                                << "DUXEL Transmission Line Coupling Code " << forms::twipsRect(768, 36, 5160, 372);
+        QTest::newRow("Label3") << "Label3"
+                                << "Version 2.1   March 20, 1996" << forms::twipsRect(2220, 408, 1572, 492);
+        QTest::newRow("Command2") << "Command2"
+                                  << "System Info." << forms::twipsRect(3252, 3588, 1236, 372);
+        QTest::newRow("Command1") << "Command1"
+                                  << "OK" << forms::twipsRect(4908, 3576, 1095, 375);
+        QTest::newRow("Image1") << "Image1"
+                                << "" << forms::twipsRect(3876, 1824, 1368, 336);
+        QTest::newRow("Image2") << "Image2"
+                                << "" << forms::twipsRect(192, 2244, 384, 384);
+        QTest::newRow("Label2") << "Label2"
+                                << "Written by " + authorName << forms::twipsRect(1308, 1872, 4092, 252);
     }
     void aboutWindowLayout() {
         QFETCH(QString, name);
@@ -359,7 +394,8 @@ private slots:
         QTest::mouseDClick(window, Qt::LeftButton, {}, centre(image1));
         QCOMPARE(shown.size(), 1);  // a second double-click after it closed does nothing
 
-        QTest::mouseDClick(window, Qt::LeftButton, {}, centre(image2));  // its first click sets, the double-click clears
+        QTest::mouseDClick(window, Qt::LeftButton, {},
+                           centre(image2));  // its first click sets, the double-click clears
         QVERIFY(!about.portraitFlag());
         QTest::mouseDClick(window, Qt::LeftButton, {}, centre(image1));
         QCOMPARE(shown.size(), 1);

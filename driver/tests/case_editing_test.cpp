@@ -1,20 +1,20 @@
 // Case parameter editing driven through real key and mouse events on a shown
 // main window: the default case, the one-value edit, the data tabs, the key
 // rules, and the stores on focus-out and before commands.
-#include "test_registry.h"
-#include "beep.h"
 #include "case_editing.h"
+#include "beep.h"
 #include "mainmenu.h"
 #include "service_fakes.h"
+#include "test_registry.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QTest>
 
 using namespace duxel;
@@ -56,7 +56,9 @@ class CaseEditingTest : public QObject {
     }
     QLineEdit* box(const QString& name) { return control<QLineEdit>(name); }
     CaseValue& parameter(CaseParameter p) { return window->state().parameter(p); }
-    QString focusName() const { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+    QString focusName() const {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    }
     void clickHotSpot(int n) { QTest::mouseClick(control(QStringLiteral("Image%1").arg(n)), Qt::LeftButton); }
     void defineData() { control<QAction>(QStringLiteral("define"))->trigger(); }
 
@@ -80,9 +82,10 @@ private slots:
         QTest::mouseClick(control<QPushButton>(QStringLiteral("Command5")), Qt::LeftButton);
         defineData();
         const std::pair<const char*, const char*> shown[] = {
-            {"Text3", "5"},   {"Text5", ".8"},  {"Text7", ".15"}, {"Text9", "20"},      {"Text11", "20"},
-            {"Text41", "1000000"}, {"Text42", "1"}, {"Text18", "45"}, {"Text20", "0"}, {"Text13", "0"},
-            {"Text15", ".8"}};  // the run time's number text: no 0 before the point
+            {"Text3", "5"},   {"Text5", ".8"},       {"Text7", ".15"}, {"Text9", "20"},
+            {"Text11", "20"}, {"Text41", "1000000"}, {"Text42", "1"},  {"Text18", "45"},
+            {"Text20", "0"},  {"Text13", "0"},       {"Text15", ".8"}};  // the run time's number text: no 0 before the
+                                                                         // point
         for (auto [name, text] : shown) QCOMPARE(box(name)->text(), QLatin1String(text));
         QVERIFY(window->caseTabs().isVisible());
         QVERIFY(control(QStringLiteral("Command6"))->isVisible());
@@ -92,7 +95,12 @@ private slots:
     }
 
     void boxesStandOnTheirPagesWithTheirLabels() {
-        struct Row { const char* box; int page; const char* label; const char16_t* letter; };
+        struct Row {
+            const char* box;
+            int page;
+            const char* label;
+            const char16_t* letter;
+        };
         const Row rows[] = {
             {"Text3", 0, "Line length  L  (in m) -->", nullptr},
             {"Text5", 0, "Line height  h  (in m) -->", nullptr},
@@ -112,7 +120,8 @@ private slots:
             auto* label = control<QLabel>(name + QStringLiteral("Label"));
             QCOMPARE(label->text(), QLatin1String(r.label));
             QVERIFY2(label->geometry().right() < box(name)->x(), r.box);
-            if (r.letter) QCOMPARE(control<QLabel>(name + QStringLiteral("Letter"))->text(), QString::fromUtf16(r.letter));
+            if (r.letter)
+                QCOMPARE(control<QLabel>(name + QStringLiteral("Letter"))->text(), QString::fromUtf16(r.letter));
         }
         QCOMPARE(control<QLabel>(QStringLiteral("Page1Note"))->parentWidget(), window->caseTabs().widget(1));
         QCOMPARE(control<QLabel>(QStringLiteral("Page1Note"))->text(),
@@ -122,7 +131,12 @@ private slots:
     }
 
     void everyHotSpotOpensItsParameter() {
-        struct Row { int image; const char* key; const char* caption; const char* shown; };
+        struct Row {
+            int image;
+            const char* key;
+            const char* caption;
+            const char* shown;
+        };
         const Row rows[] = {
             {1, "r2", "Load resistance R2 (in Ohms):", "20"},
             {2, "h", "Line height h (in m):", ".8"},
@@ -201,7 +215,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("accepted");
         for (const ParameterBox& b : parameterBoxes()) {
-            const bool accepted = QLatin1String(b.name) == QLatin1String("Text20") || QLatin1String(b.name) == QLatin1String("Text13");
+            const bool accepted = QLatin1String(b.name) == QLatin1String("Text20") ||
+                                  QLatin1String(b.name) == QLatin1String("Text13");
             QTest::newRow(b.name) << QString::fromLatin1(b.name) << accepted;
         }
     }
@@ -256,7 +271,7 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             path << QStringLiteral("%1/%2").arg(focusName()).arg(window->caseTabs().currentIndex());
         }
-        const QStringList expected{"Text5/0",  "Text7/0",  "Text9/1",  "Text11/1", "Text41/2", "Text42/2",
+        const QStringList expected{"Text5/0",  "Text7/0",  "Text9/1",  "Text11/1", "Text41/2",  "Text42/2",
                                    "Text18/3", "Text20/3", "Text13/3", "Text15/4", "Command6/4"};
         QCOMPARE(path, expected);
         QCOMPARE(beeps, 0);
@@ -307,13 +322,15 @@ private slots:
 
     void finishedConvertsEveryBoxToANumber() {
         // As a case file read leaves them: texts, one of them no number, one empty.
-        const char* held[caseParameterCount] = {"5.0", "abc", "", " 7", "1.5e3", "-20", "45", "1E2", "0", "1.00e+06", "2x"};
-        for (int i = 0; i < caseParameterCount; ++i) window->state().caseParameters[i] = CaseValue::text(QLatin1String(held[i]));
+        const char* held[caseParameterCount] = {"5.0", "abc", "",  " 7",       "1.5e3", "-20",
+                                                "45",  "1E2", "0", "1.00e+06", "2x"};
+        for (int i = 0; i < caseParameterCount; ++i)
+            window->state().caseParameters[i] = CaseValue::text(QLatin1String(held[i]));
         defineData();
         QCOMPARE(box("Text3")->text(), QStringLiteral("5.0"));
         QTest::mouseClick(control<QPushButton>(QStringLiteral("Command6")), Qt::LeftButton);
-        const std::array<CaseValue, caseParameterCount> expected{num(5), num(0), num(0), num(7), num(1500), num(-20),
-                                                                 num(45), num(100), num(0), num(1e6), num(2)};
+        const std::array<CaseValue, caseParameterCount> expected{
+            num(5), num(0), num(0), num(7), num(1500), num(-20), num(45), num(100), num(0), num(1e6), num(2)};
         QCOMPARE(window->state().caseParameters, expected);
         QVERIFY(!window->caseTabs().isVisible());
         QVERIFY(!control(QStringLiteral("Command6"))->isVisible());
@@ -410,7 +427,8 @@ private slots:
     }
 
     void sigmaHeldAsTextShowsInThePattern() {
-        const std::pair<const char*, const char*> cases[] = {{"2E6", "2.00e+06"}, {" 1000", "1.00e+03"}, {"abc", "abc"}};
+        const std::pair<const char*, const char*> cases[] = {
+            {"2E6", "2.00e+06"}, {" 1000", "1.00e+03"}, {"abc", "abc"}};
         for (auto [held, shown] : cases) {
             parameter(CaseParameter::sigma) = CaseValue::text(QLatin1String(held));
             clickHotSpot(6);

@@ -1,7 +1,7 @@
 // The case data file commands on real files in a temporary directory, with
 // scripted dialogs; what the driver writes is read back by the engine's reader.
-#include "case_editing.h"
 #include "case_files.h"
+#include "case_editing.h"
 #include "file_channel.h"
 #include "file_names.h"
 #include "free_form_reader.h"
@@ -180,7 +180,8 @@ private slots:
 
     void splitLineLetsPendingEventsRun() {
         bool ran = false;
-        QMetaObject::invokeMethod(window.get(), [&] { ran = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            window.get(), [&] { ran = true; }, Qt::QueuedConnection);
         int count = 0;
         QStringList tokens;
         QString rest;
@@ -263,13 +264,20 @@ private slots:
     void readStoresTheFirstTokenAsText_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("5.0 kept as read") << "5.0                 ! L" << "5.0";
-        QTest::newRow("7/8") << "7/8" << "7";
-        QTest::newRow("comment only") << "! L  Line Length (in m)" << "";
-        QTest::newRow("empty line") << "" << "";
-        QTest::newRow("name first") << "L = 5" << "L";
-        QTest::newRow("tab and glued comment") << "\t1.25! L" << "1.25";
-        QTest::newRow("comma") << "1,5" << "1";
+        QTest::newRow("5.0 kept as read") << "5.0                 ! L"
+                                          << "5.0";
+        QTest::newRow("7/8") << "7/8"
+                             << "7";
+        QTest::newRow("comment only") << "! L  Line Length (in m)"
+                                      << "";
+        QTest::newRow("empty line") << ""
+                                    << "";
+        QTest::newRow("name first") << "L = 5"
+                                    << "L";
+        QTest::newRow("tab and glued comment") << "\t1.25! L"
+                                               << "1.25";
+        QTest::newRow("comma") << "1,5"
+                               << "1";
     }
     void readStoresTheFirstTokenAsText() {
         QFETCH(QString, line);
@@ -402,7 +410,7 @@ private slots:
         struct Case {
             const char* name;
             std::optional<QString> line2;  // read from a file, or else
-            CaseValue value;                // stored by an edit
+            CaseValue value;               // stored by an edit
         };
         const Case cases[] = {
             {"empty token", QStringLiteral("! L  Line Length (in m)"), {}},
@@ -430,7 +438,8 @@ private slots:
             QVERIFY2(readFile(at("target.dat")) == old, c.name);
             QVERIFY2(!forms::fileChannel().isOpen(), c.name);
             QVERIFY2(state().caseParameters == before.caseParameters, c.name);
-            QCOMPARE(filesInDirectory(), (c.line2 ? QStringList{"source.dat", "target.dat"} : QStringList{"target.dat"}));
+            QCOMPARE(filesInDirectory(),
+                     (c.line2 ? QStringList{"source.dat", "target.dat"} : QStringList{"target.dat"}));
             QFile::remove(at("source.dat"));
         }
     }
@@ -460,13 +469,17 @@ private slots:
     // a link under its name is replaced. A name picked in the save dialog is
     // the user's, and a link there is written through.
     void linksUnderTheStartupFileAreReplacedAndUnderAPickedNameWrittenThrough_data() {
-        QTest::addColumn<QString>("link");       // planted in the directory, to elsewhere/<target>
+        QTest::addColumn<QString>("link");  // planted in the directory, to elsewhere/<target>
         QTest::addColumn<QString>("target");
-        QTest::addColumn<bool>("picked");        // saved through the dialog, else as a run does
-        QTest::newRow("link to a file") << "duxel.dat" << "case.dat" << false;
-        QTest::newRow("dangling link") << "duxel.dat" << "made.dat" << false;
-        QTest::newRow("link in another letter case") << "DUXEL.DAT" << "case.dat" << false;
-        QTest::newRow("picked link to a file") << "mine.dat" << "case.dat" << true;
+        QTest::addColumn<bool>("picked");  // saved through the dialog, else as a run does
+        QTest::newRow("link to a file") << "duxel.dat"
+                                        << "case.dat" << false;
+        QTest::newRow("dangling link") << "duxel.dat"
+                                       << "made.dat" << false;
+        QTest::newRow("link in another letter case") << "DUXEL.DAT"
+                                                     << "case.dat" << false;
+        QTest::newRow("picked link to a file") << "mine.dat"
+                                               << "case.dat" << true;
     }
     void linksUnderTheStartupFileAreReplacedAndUnderAPickedNameWrittenThrough() {
         QFETCH(QString, link);
@@ -509,8 +522,13 @@ private slots:
         writeFile(at("case.dat"), caseFileText(QStringLiteral("t"), lines));
         fakes.dialogs.answers << at("case.dat") << at("case.dat");
         bool nested = false;
-        QMetaObject::invokeMethod(window.get(), [&] { nested = true; window->ReadCaseFile(); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            window.get(),
+            [&] {
+                nested = true;
+                window->ReadCaseFile();
+            },
+            Qt::QueuedConnection);
         window->ReadCaseFile();
         QVERIFY(nested);
         expectOneMessage(QStringLiteral("The selected data file does not have the proper format."), 48,

@@ -27,9 +27,7 @@ bool lockHeld(const QString& program) {
     return held;
 }
 
-QString processDirectory(qint64 pid) {
-    return QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(pid));
-}
+QString processDirectory(qint64 pid) { return QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(pid)); }
 
 int lineCount(const QString& path) {
     QFile f(path);
@@ -141,8 +139,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(lineCount(last), realEngine ? 2049 : 1, 30000);
         QStringList names = QDir(dir.path()).entryList(QDir::Files);
         names.sort(Qt::CaseInsensitive);
-        QStringList expected{"cuduxel.FRQ", "CUDUXEL.TIM", "curload.FRQ", "CURLOAD.TIM", "duxel", "duxel.dat",
-                             "EINC.FRQ", "einc.tim", "voload.FRQ", "VOLOAD.TIM"};
+        QStringList expected{"cuduxel.FRQ", "CUDUXEL.TIM", "curload.FRQ", "CURLOAD.TIM", "duxel",
+                             "duxel.dat",   "EINC.FRQ",    "einc.tim",    "voload.FRQ",  "VOLOAD.TIM"};
         if (!realEngine) expected.insert(8, QStringLiteral("finished"));
         QCOMPARE(names, expected);
         if (!realEngine) {

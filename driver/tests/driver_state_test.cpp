@@ -1,7 +1,7 @@
 // The shared state without widgets: case values as numbers or texts, and start-up values.
-#include "test_registry.h"
 #include "driver_state.h"
 #include "failure.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -33,7 +33,8 @@ private slots:
 
     void textsThatAreNoNumberFail_data() {
         QTest::addColumn<QString>("text");
-        for (const char* t : {"", " ", "L", "abc", "5!", "1.2.3", "1e", "--5"}) QTest::newRow(t) << QString::fromLatin1(t);
+        for (const char* t : {"", " ", "L", "abc", "5!", "1.2.3", "1e", "--5"})
+            QTest::newRow(t) << QString::fromLatin1(t);
     }
     void textsThatAreNoNumberFail() {
         QFETCH(QString, text);

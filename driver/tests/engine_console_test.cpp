@@ -1,9 +1,9 @@
 // The engine's console window with a fake engine: its line ends, chunk by
 // chunk; what it shows; what a typed line sends; when it may be closed.
-#include "test_registry.h"
 #include "engine_console.h"
-#include "service_fakes.h"
 #include "beep.h"
+#include "service_fakes.h"
+#include "test_registry.h"
 
 #include <QApplication>
 #include <QFontInfo>
@@ -98,12 +98,12 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("signal");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("normal end: nothing added") << QByteArray("Stop - Program terminated.\r\n") << 0 << 0
-                                                   << "Stop - Program terminated.\n";
+        QTest::newRow("normal end: nothing added")
+            << QByteArray("Stop - Program terminated.\r\n") << 0 << 0 << "Stop - Program terminated.\n";
         QTest::newRow("exit status") << QByteArray("duxel: read error\n") << 2 << 0
                                      << "duxel: read error\nThe engine ended with exit status 2.\n";
-        QTest::newRow("signal, mid-line") << QByteArray("COMPUTING") << 0 << 9
-                                          << "COMPUTING\nThe engine was ended by signal 9 (Killed).\n";
+        QTest::newRow("signal, mid-line")
+            << QByteArray("COMPUTING") << 0 << 9 << "COMPUTING\nThe engine was ended by signal 9 (Killed).\n";
     }
     void howAFailedEngineEndedIsNoted() {
         QFETCH(QByteArray, lastWords);

@@ -64,8 +64,8 @@ private slots:
         for (const char* name : spectrumFiles) QCOMPARE(lines(dir.filePath(QLatin1String(name))).size(), 1025);
 
         const QStringList cuduxel = lines(dir.filePath(QStringLiteral("CUDUXEL.TIM")));
-        QCOMPARE(cuduxel[0], QStringLiteral(" Time domain duxel#2 current at zo =  .80 (Single calculation)") +
-                                 QString(40, u' '));
+        QCOMPARE(cuduxel[0],
+                 QStringLiteral(" Time domain duxel#2 current at zo =  .80 (Single calculation)") + QString(40, u' '));
         // The second sample's time is DT, the difference of the last two times in
         // single precision: 1000 ns / 2047 to within the rounding of times near 1000 ns.
         const double dt = cuduxel[2].simplified().section(u' ', 0, 0).toDouble();

@@ -3,12 +3,12 @@
 // console, a case it refuses), and shell stand-ins for an engine that fails
 // after or while writing its files.
 #include "default_waveform.h"
-#include "test_registry.h"
 #include "engine_console.h"
 #include "engine_runs.h"
 #include "mainmenu.h"
 #include "qt_engine_starter.h"
 #include "service_fakes.h"
+#include "test_registry.h"
 #include "waveform_generation.h"
 
 #include <QDir>
@@ -74,8 +74,9 @@ class EngineProgramsTest : public QObject {
         return WriteExcitationWaveform(wave, dir->path()).written;
     }
     void compute() {
-        window = std::make_unique<Mainmenu>(
-            forms::Services{fakes->messages, fakes->dialogs, fakes->help, *starter, fakes->program, fakes->printer, fakes->system}, dir->path());
+        window = std::make_unique<Mainmenu>(forms::Services{fakes->messages, fakes->dialogs, fakes->help, *starter,
+                                                            fakes->program, fakes->printer, fakes->system},
+                                            dir->path());
         window->state().applyDefaultCase();
         if (setUp) setUp(window->state());
         window->RunComputation();
@@ -127,9 +128,8 @@ private slots:
                  QStringLiteral(" Time domain duxel#2 current at zo =  .80 (Single calculation)") + QString(40, u' '));
         QStringList names = QDir(dir->path()).entryList(QDir::Files);
         names.sort();
-        QCOMPARE(names,
-                 (QStringList{"EINC.FRQ", "duxel", "duxel.dat", "einc.tim", "il.frq", "il.tim", "ir.frq", "ir.tim",
-                              "vl.frq", "vl.tim"}));
+        QCOMPARE(names, (QStringList{"EINC.FRQ", "duxel", "duxel.dat", "einc.tim", "il.frq", "il.tim", "ir.frq",
+                                     "ir.tim", "vl.frq", "vl.tim"}));
         QTRY_VERIFY(!window->engineConsole());  // a good run: the console has closed
     }
 
@@ -188,10 +188,10 @@ private slots:
     void aStandInThatFailsHandsNothingOver_data() {
         QTest::addColumn<QByteArray>("ending");
         QTest::addColumn<QString>("note");
-        QTest::newRow("exit 3 after every file") << QByteArray("exit 3")
-                                                 << QStringLiteral("The engine ended with exit status 3.");
-        QTest::newRow("killed while writing") << QByteArray("kill -KILL $$")
-                                              << QStringLiteral("The engine was ended by signal 9 (Killed).");
+        QTest::newRow("exit 3 after every file")
+            << QByteArray("exit 3") << QStringLiteral("The engine ended with exit status 3.");
+        QTest::newRow("killed while writing")
+            << QByteArray("kill -KILL $$") << QStringLiteral("The engine was ended by signal 9 (Killed).");
     }
     void aStandInThatFailsHandsNothingOver() {
         QFETCH(QByteArray, ending);

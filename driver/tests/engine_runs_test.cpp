@@ -3,12 +3,12 @@
 // that failed, the engine's console through a computation, and a Compute or a
 // modal window during a run. The fake "runs" until the test's engine stand-in
 // has written the engine's files and told it to end.
-#include "test_registry.h"
-#include "engine_console.h"
 #include "engine_runs.h"
+#include "engine_console.h"
 #include "mainmenu.h"
 #include "number_text.h"
 #include "service_fakes.h"
+#include "test_registry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -67,8 +67,8 @@ class EngineRunsTest : public QObject {
         QString consoleText;  // once the engine has said its line
     };
     QList<Seen> runs;
-    QStringList omitted;   // engine files the stand-in does not write
-    int omitFromRun = 1;   // ... from this run on
+    QStringList omitted;               // engine files the stand-in does not write
+    int omitFromRun = 1;               // ... from this run on
     std::function<void()> duringWait;  // runs once per engine run, while it "runs"
     forms::EngineEnd engineEnd;        // how the stand-in ends
     bool atWork = false;
@@ -86,8 +86,12 @@ class EngineRunsTest : public QObject {
         if (!fakes.engine.running() || atWork) return;
         atWork = true;
         EngineConsole* console = window->engineConsole();
-        runs.append({window->state().caseTitle, contents(path("duxel.dat")), window->isMinimized(), console,
-                     console && console->isVisible() && !console->isMinimized(), {}});
+        runs.append({window->state().caseTitle,
+                     contents(path("duxel.dat")),
+                     window->isMinimized(),
+                     console,
+                     console && console->isVisible() && !console->isMinimized(),
+                     {}});
         fakes.engine.current()->say("run " + QByteArray::number(runs.size()) + "\r\n");
         if (console) runs.last().consoleText = console->text();
         if (duringWait) duringWait();
@@ -140,8 +144,10 @@ private slots:
         QTest::newRow("psi above 90") << QStringList{".8", ".8", "90.5"} << true << psiTooLargeMessage << checks;
         QTest::newRow("zo not a number") << QStringList{"zo", ".8", "45"} << true << failure << runFailureCaption;
         QTest::newRow("psi not a number") << QStringList{".8", ".8", "4x5"} << true << failure << runFailureCaption;
-        QTest::newRow("zo equal to h, psi 90") << QStringList{"5", "5", "90"} << true << "" << "";
-        QTest::newRow("negative zo and psi") << QStringList{"-3", "5", "-10"} << true << "" << "";
+        QTest::newRow("zo equal to h, psi 90") << QStringList{"5", "5", "90"} << true << ""
+                                               << "";
+        QTest::newRow("negative zo and psi") << QStringList{"-3", "5", "-10"} << true << ""
+                                             << "";
     }
     void checksComeFirst() {
         QFETCH(QStringList, values);
@@ -196,7 +202,8 @@ private slots:
         }
         QVERIFY(QFile::exists(path("EINC.FRQ")));  // not handed over
         QCOMPARE(contents(path("il_1.tim")), QByteArray("an earlier sweep's file"));
-        QCOMPARE(QDir(dir->path()).entryList(QDir::Files).size(), 10);  // einc.tim, duxel.dat, EINC.FRQ, six kept, il_1.tim
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files).size(),
+                 10);  // einc.tim, duxel.dat, EINC.FRQ, six kept, il_1.tim
     }
 
     void aSweepRunsEachCase_data() {
@@ -233,7 +240,8 @@ private slots:
             QVERIFY(runs[n - 1].minimised);
             const QString caseFile = QString::fromLatin1(runs[n - 1].caseFile);
             QCOMPARE(caseFile.section(QStringLiteral("\r\n"), 0, 0), title);
-            const QString line = caseFile.section(QStringLiteral("\r\n"), 1 + int(swept.parameter), 1 + int(swept.parameter));
+            const QString line = caseFile.section(QStringLiteral("\r\n"), 1 + int(swept.parameter),
+                                                  1 + int(swept.parameter));
             QCOMPARE(line.left(20).trimmed(), forms::numberTextIn(values[n - 1], 19).trimmed());
             for (int i = 0; i < 6; ++i) {
                 const QString kept = keptOrder[i] + u'_' + QString::number(n) + keptExtensions[i];
@@ -277,8 +285,8 @@ private slots:
         QCOMPARE(messageTexts(), QStringList{runFailureMessage});
         QCOMPARE(fakes.messages.calls[0].caption, runFailureCaption);
         QCOMPARE(fakes.engine.started.size(), 2);
-        for (const char* kept : {"il_1.tim", "vl_1.tim", "ir_1.tim", "il_1.frq", "vl_1.frq", "ir_1.frq",
-                                 "il_2.tim", "vl_2.tim", "ir_2.tim", "il_2.frq"})
+        for (const char* kept : {"il_1.tim", "vl_1.tim", "ir_1.tim", "il_1.frq", "vl_1.frq", "ir_1.frq", "il_2.tim",
+                                 "vl_2.tim", "ir_2.tim", "il_2.frq"})
             QVERIFY2(QFile::exists(path(kept)), kept);
         for (const char* absent : {"vl_2.frq", "ir_2.frq", "il_3.tim", "CURLOAD.TIM", "curload.FRQ"})
             QVERIFY2(!QFile::exists(path(absent)), absent);

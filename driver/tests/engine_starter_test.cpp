@@ -2,9 +2,9 @@
 // the started program finds itself (no arguments, the application directory,
 // nothing of the driver's open), its console streams both ways, and how its
 // end is told (status, signal).
-#include "test_registry.h"
 #include "failure.h"
 #include "qt_engine_starter.h"
+#include "test_registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,11 +64,12 @@ private slots:
     // Named as the file-name rule allows; it waits for a console line as the
     // engine's pause does, and answers on both of its outputs in turn.
     void theProgramStartsBareWithItsConsoleOnPipes() {
-        QVERIFY(installScript(path(QStringLiteral("DUXEL")),
-                              "#!/bin/sh\npwd > started.txt\necho \"$#\" >> started.txt\n"
-                              "for fd in 3 4 5 6 7 8 9; do [ -e /proc/$$/fd/$fd ] && echo \"open $fd\" >> started.txt; done\n"
-                              "printf 'ready\\r\\n'\nread reply\n"
-                              "echo \"out $reply\"\necho \"err $reply\" >&2\necho last\n"));
+        QVERIFY(installScript(
+            path(QStringLiteral("DUXEL")),
+            "#!/bin/sh\npwd > started.txt\necho \"$#\" >> started.txt\n"
+            "for fd in 3 4 5 6 7 8 9; do [ -e /proc/$$/fd/$fd ] && echo \"open $fd\" >> started.txt; done\n"
+            "printf 'ready\\r\\n'\nread reply\n"
+            "echo \"out $reply\"\necho \"err $reply\" >&2\necho last\n"));
         forms::QtEngineStarter starter;
         forms::EngineProcess& engine = starter.start(QStringLiteral("duxel.PIF"), dir->path());
         Watch watch(engine);
@@ -115,7 +116,8 @@ private slots:
     void endTexts() {
         QCOMPARE(forms::engineEndText({3, 0}), QStringLiteral("The engine ended with exit status 3."));
         QCOMPARE(forms::engineEndText({0, 9}), QStringLiteral("The engine was ended by signal 9 (Killed)."));
-        QCOMPARE(forms::engineEndText({forms::EngineEnd::unknown, 0}), QStringLiteral("How the engine ended is not known."));
+        QCOMPARE(forms::engineEndText({forms::EngineEnd::unknown, 0}),
+                 QStringLiteral("How the engine ended is not known."));
         QVERIFY(!(forms::EngineEnd{forms::EngineEnd::unknown, 0}.normal()));
     }
 

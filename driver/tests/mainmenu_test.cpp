@@ -1,10 +1,10 @@
 // The main window built with fake services and never shown to a person:
 // start-up state, layout in twips, menus, hooks, help and Stop.
-#include "test_registry.h"
+#include "mainmenu.h"
 #include "file_channel.h"
 #include "geometry_diagram.h"
-#include "mainmenu.h"
 #include "service_fakes.h"
+#include "test_registry.h"
 #include "twips.h"
 
 #include <QDir>
@@ -115,12 +115,18 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QRect>("place");
-        QTest::newRow("Command1") << "Command1" << "Read Data File" << inTwips(7176, 456, 1455, 612);
-        QTest::newRow("Command2") << "Command2" << "Save Data File" << inTwips(7185, 1215, 1455, 615);
-        QTest::newRow("Command5") << "Command5" << "Default" << inTwips(7200, 1950, 1455, 612);
-        QTest::newRow("Command3") << "Command3" << "Compute" << inTwips(7200, 2664, 1455, 612);
-        QTest::newRow("Command4") << "Command4" << "Stop" << inTwips(7185, 4230, 1455, 612);
-        QTest::newRow("Command6") << "Command6" << "Finished" << inTwips(5208, 3552, 1044, 336);
+        QTest::newRow("Command1") << "Command1"
+                                  << "Read Data File" << inTwips(7176, 456, 1455, 612);
+        QTest::newRow("Command2") << "Command2"
+                                  << "Save Data File" << inTwips(7185, 1215, 1455, 615);
+        QTest::newRow("Command5") << "Command5"
+                                  << "Default" << inTwips(7200, 1950, 1455, 612);
+        QTest::newRow("Command3") << "Command3"
+                                  << "Compute" << inTwips(7200, 2664, 1455, 612);
+        QTest::newRow("Command4") << "Command4"
+                                  << "Stop" << inTwips(7185, 4230, 1455, 612);
+        QTest::newRow("Command6") << "Command6"
+                                  << "Finished" << inTwips(5208, 3552, 1044, 336);
     }
     void controlsHaveTheirCaptionsAndPlaces() {
         QFETCH(QString, name);
@@ -161,32 +167,51 @@ private slots:
         for (QAction* top : window->menuBar()->actions()) {
             seen << top->menu()->objectName() + u'=' + top->text();
             for (QAction* item : top->menu()->actions())
-                seen << QStringLiteral("  ") + item->objectName() + u'=' + (item->isSeparator() ? QStringLiteral("-") : item->text());
+                seen << QStringLiteral("  ") + item->objectName() + u'=' +
+                            (item->isSeparator() ? QStringLiteral("-") : item->text());
         }
-        const QStringList expected{
-            "Files=Files", "  open=Open", "  save=Save", "  dum1=-", "  run=Run", "  dum2=-", "  exit=Exit",
-            "data=Data", "  default=Default Data", "  define=Define Data", "  sp1=-", "  wvfrm=Define Waveforms",
-            "  sp2=-", "  sweepdat=Sweep Parameters",
-            "plt=Plot", "  tr=Transient Plots", "  sdpplt=Spectral Plots",
-            "hlp=Help", "  hlpdux=Help on DUXEL", "  helphelp=Help on Help", "  sp=-", "  about1=About Duxel",
-            "  sysi=System Info."};
+        const QStringList expected{"Files=Files",
+                                   "  open=Open",
+                                   "  save=Save",
+                                   "  dum1=-",
+                                   "  run=Run",
+                                   "  dum2=-",
+                                   "  exit=Exit",
+                                   "data=Data",
+                                   "  default=Default Data",
+                                   "  define=Define Data",
+                                   "  sp1=-",
+                                   "  wvfrm=Define Waveforms",
+                                   "  sp2=-",
+                                   "  sweepdat=Sweep Parameters",
+                                   "plt=Plot",
+                                   "  tr=Transient Plots",
+                                   "  sdpplt=Spectral Plots",
+                                   "hlp=Help",
+                                   "  hlpdux=Help on DUXEL",
+                                   "  helphelp=Help on Help",
+                                   "  sp=-",
+                                   "  about1=About Duxel",
+                                   "  sysi=System Info."};
         QCOMPARE(seen, expected);
     }
 
     void commandsAndMenuItemsCallTheirOperations() {
         const std::pair<const char*, const char*> menuItems[] = {
-            {"open", "ReadCaseFile"}, {"save", "SaveCaseFileAs"}, {"run", "RunComputation"},
-            {"default", "SetDefaultCase"}, {"define", "ShowCaseTabs"}, {"wvfrm", "DefineWaveforms"},
-            {"sweepdat", "SweepParameters"}, {"tr", "TransientPlots"}, {"sdpplt", "SpectralPlots"},
-            {"about1", "AboutDuxel"}, {"sysi", "ShowSystemInfo"}};
+            {"open", "ReadCaseFile"},        {"save", "SaveCaseFileAs"}, {"run", "RunComputation"},
+            {"default", "SetDefaultCase"},   {"define", "ShowCaseTabs"}, {"wvfrm", "DefineWaveforms"},
+            {"sweepdat", "SweepParameters"}, {"tr", "TransientPlots"},   {"sdpplt", "SpectralPlots"},
+            {"about1", "AboutDuxel"},        {"sysi", "ShowSystemInfo"}};
         for (auto [name, operation] : menuItems) {
             window->calls.clear();
             control<QAction>(name)->trigger();
             QCOMPARE(window->calls, QStringList{QLatin1String(operation)});
         }
-        const std::pair<const char*, const char*> buttons[] = {
-            {"Command1", "ReadCaseFile"}, {"Command2", "SaveCaseFileAs"}, {"Command5", "SetDefaultCase"},
-            {"Command3", "RunComputation"}, {"Command6", "AcceptCaseTabs"}};
+        const std::pair<const char*, const char*> buttons[] = {{"Command1", "ReadCaseFile"},
+                                                               {"Command2", "SaveCaseFileAs"},
+                                                               {"Command5", "SetDefaultCase"},
+                                                               {"Command3", "RunComputation"},
+                                                               {"Command6", "AcceptCaseTabs"}};
         window->show();
         control<QWidget>("Command6")->show();
         for (auto [name, operation] : buttons) {
@@ -263,7 +288,8 @@ private slots:
         {
             QPainter painter(&outlined);
             painter.setPen(QPen(Qt::magenta, 1));
-            for (int n = 1; n <= hotSpotCount; ++n) painter.drawRect(control<QWidget>(qPrintable(QStringLiteral("Image%1").arg(n)))->geometry());
+            for (int n = 1; n <= hotSpotCount; ++n)
+                painter.drawRect(control<QWidget>(qPrintable(QStringLiteral("Image%1").arg(n)))->geometry());
         }
         QVERIFY(outlined.save(QStringLiteral(DUXEL_BUILD_DIR "/driver_picture1_hotspots.png")));
         // The drawing is more than a blank box: a good share of it is inked.

@@ -1,13 +1,13 @@
 // The plot file readers on small files in the engine's own line formats, and
 // the Plot menu's commands with scripted dialogs: requests, numbering and
 // cascade of the windows, the error and truncation messages.
-#include "test_registry.h"
+#include "plot_commands.h"
 #include "file_channel.h"
 #include "mainmenu.h"
-#include "plot_commands.h"
 #include "plot_window.h"
 #include "records.h"
 #include "service_fakes.h"
+#include "test_registry.h"
 #include "twips.h"
 
 #include <QApplication>
@@ -108,7 +108,8 @@ private slots:
 
     void timeReaderTakesEveryRecordInNanoseconds() {
         for (const char* lineEnd : {"\r\n", "\n"}) {
-            const auto reading = readTimeCurve(write(QStringLiteral("il.tim"), fileText(timeLines(512), lineEnd)), plotPointLimit);
+            const auto reading = readTimeCurve(write(QStringLiteral("il.tim"), fileText(timeLines(512), lineEnd)),
+                                               plotPointLimit);
             QVERIFY(reading);
             QCOMPARE(reading->points.size(), 512);
             QVERIFY(!reading->truncated);
@@ -124,27 +125,34 @@ private slots:
     }
 
     void spectrumReaderPlotsMagnitudesInMegahertzWithoutTheZeroFrequency() {
-        const auto reading = readSpectrumCurve(write(QStringLiteral("vl.frq"), fileText(spectrumLines(256))), plotPointLimit);
+        const auto reading = readSpectrumCurve(write(QStringLiteral("vl.frq"), fileText(spectrumLines(256))),
+                                               plotPointLimit);
         QVERIFY(reading);
         QCOMPARE(reading->points.size(), 255);  // the line at frequency 0 is left out
         QCOMPARE(reading->points.front().x, 1.f);
         QCOMPARE(reading->points.front().y, 5e-9f / 2);  // |3 - 4i| / 2, each part as its E13.5 text
         // A record at 1.0E+08 Hz lies at 100 MHz; a zero-frequency record at the very end is passed over.
-        const QByteArray text = fileText({spectrumHeader, "   .10000E+09   .30000E+01  -.40000E+01",
-                                          "   .00000E+00   .10000E+01   .00000E+00"}, "\n");
+        const QByteArray text = fileText(
+            {spectrumHeader, "   .10000E+09   .30000E+01  -.40000E+01", "   .00000E+00   .10000E+01   .00000E+00"},
+            "\n");
         const auto ends = readSpectrumCurve(write(QStringLiteral("e.frq"), text), plotPointLimit);
         QVERIFY(ends);
         QCOMPARE(ends->points, (QVector<PlotPoint>{{100.f, 5.f}}));
         // Parts far below 1e-19 keep their magnitude: squaring them in single precision would give 0.
         const auto tiny = readSpectrumCurve(
-            write(QStringLiteral("t.frq"), fileText({spectrumHeader, duxel::e13_5(1e6f) + duxel::e13_5(3e-30f) + duxel::e13_5(4e-30f)})),
+            write(QStringLiteral("t.frq"),
+                  fileText({spectrumHeader, duxel::e13_5(1e6f) + duxel::e13_5(3e-30f) + duxel::e13_5(4e-30f)})),
             plotPointLimit);
         QVERIFY(tiny);
         QCOMPARE(tiny->points.front().y, 5e-30f);
     }
 
     void readersRefuseFilesTheyCannotPlot() {
-        struct Case { const char* what; QByteArray text; bool spectrum; };
+        struct Case {
+            const char* what;
+            QByteArray text;
+            bool spectrum;
+        };
         const Case cases[] = {
             {"empty file", "", false},
             {"header only", "header\r\n", false},
@@ -159,7 +167,8 @@ private slots:
         };
         for (const Case& c : cases) {
             const QString file = write(QStringLiteral("bad.dat"), c.text);
-            const auto reading = c.spectrum ? readSpectrumCurve(file, plotPointLimit) : readTimeCurve(file, plotPointLimit);
+            const auto reading = c.spectrum ? readSpectrumCurve(file, plotPointLimit)
+                                            : readTimeCurve(file, plotPointLimit);
             QVERIFY2(!reading, c.what);
             QVERIFY2(!forms::fileChannel().isOpen(), c.what);
         }
@@ -174,15 +183,21 @@ private slots:
     }
 
     void readersCutACurveAtItsLimit() {
-        struct Case { int records; int points; bool truncated; };
+        struct Case {
+            int records;
+            int points;
+            bool truncated;
+        };
         for (const Case c : {Case{6000, 6000, false}, Case{6001, 6000, true}, Case{7000, 6000, true}}) {
-            const auto reading = readTimeCurve(write(QStringLiteral("n.tim"), fileText(timeLines(c.records))), plotPointLimit);
+            const auto reading = readTimeCurve(write(QStringLiteral("n.tim"), fileText(timeLines(c.records))),
+                                               plotPointLimit);
             QVERIFY(reading);
             QCOMPARE(reading->points.size(), c.points);
             QCOMPARE(reading->truncated, c.truncated);
         }
         // Left-out zero frequencies do not count against the limit.
-        const auto spectrum = readSpectrumCurve(write(QStringLiteral("n.frq"), fileText(spectrumLines(6001))), plotPointLimit);
+        const auto spectrum = readSpectrumCurve(write(QStringLiteral("n.frq"), fileText(spectrumLines(6001))),
+                                                plotPointLimit);
         QVERIFY(spectrum);
         QCOMPARE(spectrum->points.size(), 6000);
         QVERIFY(!spectrum->truncated);
@@ -200,13 +215,22 @@ private slots:
     // ---- commands ----
 
     void requestsFollowTheFileTitle() {
-        struct Case { QString path; bool spectrum; QString title; QString yLabel; };
+        struct Case {
+            QString path;
+            bool spectrum;
+            QString title;
+            QString yLabel;
+        };
         const Case cases[] = {
-            {QStringLiteral("C:\\RUN\\il.tim"), false, QStringLiteral("Plot of transient file il.tim"), QStringLiteral("f(t)")},
-            {QStringLiteral("einc.tim"), false, QStringLiteral("Plot of transient file einc.tim"), QStringLiteral("E(t)")},
-            {QStringLiteral("/home/u/h1.tim"), false, QStringLiteral("Plot of transient file h1.tim"), QStringLiteral("H(t)")},
+            {QStringLiteral("C:\\RUN\\il.tim"), false, QStringLiteral("Plot of transient file il.tim"),
+             QStringLiteral("f(t)")},
+            {QStringLiteral("einc.tim"), false, QStringLiteral("Plot of transient file einc.tim"),
+             QStringLiteral("E(t)")},
+            {QStringLiteral("/home/u/h1.tim"), false, QStringLiteral("Plot of transient file h1.tim"),
+             QStringLiteral("H(t)")},
             {QStringLiteral("C:\\RUN\\"), false, QStringLiteral("Plot of transient file "), QStringLiteral("f(t)")},
-            {QStringLiteral("/run/EINC.FRQ"), true, QStringLiteral("Plot of frequency file EINC.FRQ"), QStringLiteral("|E(f)|")},
+            {QStringLiteral("/run/EINC.FRQ"), true, QStringLiteral("Plot of frequency file EINC.FRQ"),
+             QStringLiteral("|E(f)|")},
             {QStringLiteral("hx.frq"), true, QStringLiteral("Plot of frequency file hx.frq"), QStringLiteral("|H(f)|")},
             {QStringLiteral("vl.frq"), true, QStringLiteral("Plot of frequency file vl.frq"), QStringLiteral("|S(f)|")},
         };

@@ -2,13 +2,13 @@
 // layouts, the cross-hair and readout driven by real mouse moves, copy to the
 // clipboard and printing through the printer service. Pictures of a time plot
 // and a spectrum plot are saved in the build folder for a look.
-#include "test_registry.h"
+#include "plot_window.h"
 #include "format_patterns.h"
 #include "number_text.h"
 #include "plot_commands.h"
-#include "plot_window.h"
 #include "records.h"
 #include "service_fakes.h"
+#include "test_registry.h"
 #include "twips.h"
 
 #include <QAction>
@@ -32,10 +32,12 @@ namespace {
 
 // A load current ringing down after the pulse: 1024 samples over 256 ns.
 QByteArray ringingCurrent() {
-    QByteArray text = " Time domain load#2 current " + QByteArray::fromStdString(duxel::text_field("(Single calculation)", 60)) + "\r\n";
+    QByteArray text = " Time domain load#2 current " +
+                      QByteArray::fromStdString(duxel::text_field("(Single calculation)", 60)) + "\r\n";
     for (int i = 0; i < 1024; ++i) {
         const double t = i * 0.25e-9;
-        const double v = 0.012 * std::exp(-t / 40e-9) * std::sin(2 * std::numbers::pi * 60e6 * t) - 0.004 * std::exp(-t / 8e-9) * (t > 0);
+        const double v = 0.012 * std::exp(-t / 40e-9) * std::sin(2 * std::numbers::pi * 60e6 * t) -
+                         0.004 * std::exp(-t / 8e-9) * (t > 0);
         text += QByteArray::fromStdString(duxel::free_form_record(float(t), float(v))) + "\r\n";
     }
     return text;
@@ -43,13 +45,15 @@ QByteArray ringingCurrent() {
 
 // Its spectrum: resonances of the line over a falling floor, 512 lines 7.8125 MHz apart.
 QByteArray ringingSpectrum() {
-    QByteArray text = "Spectrum of load#2 current " + QByteArray::fromStdString(duxel::text_field("(Single calculation)", 60)) + "\r\n";
+    QByteArray text = "Spectrum of load#2 current " +
+                      QByteArray::fromStdString(duxel::text_field("(Single calculation)", 60)) + "\r\n";
     for (int i = 0; i < 512; ++i) {
         const double f = i * 7.8125e6, x = f / 60e6;
         const double mag = 4e-10 / std::sqrt(std::pow(1 - x * x, 2) + std::pow(x / 6, 2)) / (1 + f / 1e9);
         const double phase = -f / 1e8;
         text += QByteArray::fromStdString(duxel::e13_5(float(f)) + duxel::e13_5(float(mag * std::cos(phase))) +
-                                          duxel::e13_5(float(mag * std::sin(phase)))) + "\r\n";
+                                          duxel::e13_5(float(mag * std::sin(phase)))) +
+                "\r\n";
     }
     return text;
 }
@@ -98,7 +102,9 @@ class PlotWindowTest : public QObject {
         if (window && !QTest::qWaitForWindowExposed(window)) return nullptr;
         return window;
     }
-    template <class T = QWidget> T* control(const char* name) { return window->findChild<T*>(QString::fromLatin1(name)); }
+    template <class T = QWidget> T* control(const char* name) {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
     QLabel* label(const char* name) { return control<QLabel>(name); }
     bool maximize() {
         window->showMaximized();
@@ -199,7 +205,8 @@ private slots:
             QCOMPARE(labels.front().at.y(), graph.plotArea().bottom());
             QCOMPARE(labels.back().at.y(), graph.plotArea().top());
             for (qsizetype i = 1; i < labels.size(); ++i) {
-                QVERIFY2(forms::textToNumber(labels[i].text) > forms::textToNumber(labels[i - 1].text), qPrintable(labels[i].text));
+                QVERIFY2(forms::textToNumber(labels[i].text) > forms::textToNumber(labels[i - 1].text),
+                         qPrintable(labels[i].text));
                 QVERIFY2(labels[i - 1].at.y() - labels[i].at.y() >= 10, qPrintable(labels[i].text));
             }
         }
@@ -261,10 +268,15 @@ private slots:
     }
 
     void readoutChoosesItsPattern() {
-        struct Case { double value; const char* pattern; };
-        const Case cases[] = {{999.9, " 0.000"},       {0.01, " 0.000"},       {-1000, " 0.000"},  {12.5, " 0.000"},
-                              {1000.5, " 0.000 E-00"}, {0.0099, " 0.000 E-00"}, {-2000, " 0.000 E-00"}, {0, " 0.000 E-00"}};
-        for (const Case& c : cases) QCOMPARE(readoutText(c.value), forms::formatPattern(c.value, QString::fromLatin1(c.pattern)));
+        struct Case {
+            double value;
+            const char* pattern;
+        };
+        const Case cases[] = {{999.9, " 0.000"},      {0.01, " 0.000"},        {-1000, " 0.000"},
+                              {12.5, " 0.000"},       {1000.5, " 0.000 E-00"}, {0.0099, " 0.000 E-00"},
+                              {-2000, " 0.000 E-00"}, {0, " 0.000 E-00"}};
+        for (const Case& c : cases)
+            QCOMPARE(readoutText(c.value), forms::formatPattern(c.value, QString::fromLatin1(c.pattern)));
         QCOMPARE(readoutText(1000.5), QStringLiteral(" 1.001 E03"));
     }
 
@@ -301,11 +313,14 @@ private slots:
     void picturesOfBothKindsOfPlot() {
         for (bool spectrum : {false, true}) {
             QVERIFY(plot(spectrum));
-            QVERIFY(window->grab().save(QStringLiteral(DUXEL_BUILD_DIR "/plot_%1_compact.png").arg(spectrum ? "spectrum" : "time")));
+            QVERIFY(window->grab().save(
+                QStringLiteral(DUXEL_BUILD_DIR "/plot_%1_compact.png").arg(spectrum ? "spectrum" : "time")));
             QVERIFY(maximize());
-            if (!spectrum) QTest::mouseMove(&window->graph(), window->graph().plotArea().center().toPoint() + QPoint(60, -40));
+            if (!spectrum)
+                QTest::mouseMove(&window->graph(), window->graph().plotArea().center().toPoint() + QPoint(60, -40));
             QTest::qWait(20);
-            QVERIFY(window->grab().save(QStringLiteral(DUXEL_BUILD_DIR "/plot_%1.png").arg(spectrum ? "spectrum" : "time")));
+            QVERIFY(window->grab().save(
+                QStringLiteral(DUXEL_BUILD_DIR "/plot_%1.png").arg(spectrum ? "spectrum" : "time")));
             delete window;
         }
     }

@@ -1,11 +1,11 @@
 // The sweep window driven through its controls: layout, loading, the two
 // checks with their messages, what is stored, the key rules of the three
 // boxes, and its modal opening from the main window.
-#include "test_registry.h"
+#include "sweep_window.h"
 #include "beep.h"
 #include "mainmenu.h"
 #include "service_fakes.h"
-#include "sweep_window.h"
+#include "test_registry.h"
 #include "twips.h"
 
 #include <QApplication>
@@ -46,7 +46,9 @@ class SweepWindowTest : public QObject {
         box("Text2")->setText(maximum);
         box("Text3")->setText(count);
     }
-    QString focusName() const { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+    QString focusName() const {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    }
 
 private slots:
     void init() {
@@ -65,7 +67,11 @@ private slots:
         open();
         QCOMPARE(window->windowTitle(), QStringLiteral("Set Sweep Parameters"));
         QCOMPARE(window->size(), forms::twipsRect(0, 0, 6708, 4704).size());
-        struct Row { const char* name; const char* caption; QRect twips; };
+        struct Row {
+            const char* name;
+            const char* caption;
+            QRect twips;
+        };
         const Row rows[] = {
             {"Label1", "Select parameter to sweep ...", {1680, 240, 3030, 285}},
             {"Option1", "None", {600, 600, 2700, 315}},
@@ -121,8 +127,8 @@ private slots:
         QTest::newRow("eps, nothing stored") << 14 << "Option14" << QStringList{"1", "1", "1"} << "(rel.)";
         QTest::newRow("R1, stored as typed") << 6 << "Option6" << QStringList{"1.50", "20", "3"} << "(Ohms)";
         QTest::newRow("phi, maximum stored empty") << 11 << "Option11" << QStringList{"0", "0", "1"} << "(deg)";
-        QTest::newRow("h, a text read from a file") << 3 << "Option3" << QStringList{"2.0E0", "2.0E0", "1"}
-                                                    << "(meters)";
+        QTest::newRow("h, a text read from a file")
+            << 3 << "Option3" << QStringList{"2.0E0", "2.0E0", "1"} << "(meters)";
     }
     void loadingShowsTheSweepIndexsValues() {
         QFETCH(int, index);

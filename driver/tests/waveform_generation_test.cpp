@@ -1,5 +1,5 @@
-#include "test_registry.h"
 #include "waveform_generation.h"
+#include "test_registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +14,7 @@ using namespace duxel::driver;
 
 namespace {
 
-const char* titleOf(WaveformType type)
-{
+const char* titleOf(WaveformType type) {
     switch (type) {
     case WaveformType::Delta: return "Delta function";
     case WaveformType::Pulse: return "Step function";
@@ -35,14 +34,12 @@ struct Window {
 };
 constexpr Window defaultWindow{"0", "1000", "2048"};
 
-WaveformDefinition definitionOf(WaveformType type, std::array<QString, 4> parameters, Window w = defaultWindow)
-{
+WaveformDefinition definitionOf(WaveformType type, std::array<QString, 4> parameters, Window w = defaultWindow) {
     return {type, titleOf(type), w.minimum, w.maximum, w.count, parameters};
 }
 
 // The window's defaults for each type.
-WaveformDefinition defaultsOf(WaveformType type)
-{
+WaveformDefinition defaultsOf(WaveformType type) {
     switch (type) {
     case WaveformType::Delta: return definitionOf(type, {"0", "1"});
     case WaveformType::Pulse: return definitionOf(type, {"0", "10", "1"});
@@ -55,8 +52,11 @@ WaveformDefinition defaultsOf(WaveformType type)
     return {};
 }
 
-constexpr WaveformType allTypes[] = {WaveformType::Delta, WaveformType::Pulse, WaveformType::SingleExponential,
-                                     WaveformType::DoubleExponential, WaveformType::DampedSine,
+constexpr WaveformType allTypes[] = {WaveformType::Delta,
+                                     WaveformType::Pulse,
+                                     WaveformType::SingleExponential,
+                                     WaveformType::DoubleExponential,
+                                     WaveformType::DampedSine,
                                      WaveformType::DampedCosine};
 
 // The file as the engine's reader sees it: header skipped, pairs split at blanks.
@@ -67,8 +67,7 @@ struct WaveformFile {
     int badLines = 0;  // sample lines that are not exactly two numbers
 };
 
-WaveformFile readWaveformFile(const QString& path)
-{
+WaveformFile readWaveformFile(const QString& path) {
     WaveformFile file;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return file;
@@ -90,19 +89,16 @@ WaveformFile readWaveformFile(const QString& path)
 }
 
 // Sample texts carry at most 15 significant digits.
-bool near(double x, double expected, double relative = 1e-13)
-{
+bool near(double x, double expected, double relative = 1e-13) {
     return std::fabs(x - expected) <= relative * std::fabs(expected) || x == expected;
 }
 
-QByteArray contentOf(const QString& path)
-{
+QByteArray contentOf(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeText(const QString& path, const QByteArray& text)
-{
+void writeText(const QString& path, const QByteArray& text) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(text);
@@ -116,8 +112,7 @@ class WaveformGenerationTest : public QObject {
 private:
     QTemporaryDir* m_dir = nullptr;
     QString path() const { return m_dir->filePath("einc.tim"); }
-    WaveformFile write(const WaveformDefinition& definition)
-    {
+    WaveformFile write(const WaveformDefinition& definition) {
         const WaveformWriteResult result = WriteExcitationWaveform(definition, m_dir->path());
         if (!result.written) qWarning() << result.problem;
         return result.written ? readWaveformFile(path()) : WaveformFile{};
@@ -127,8 +122,7 @@ private slots:
     void init() { m_dir = new QTemporaryDir; }
     void cleanup() { delete m_dir; }
 
-    void defaultSingleExponential()
-    {
+    void defaultSingleExponential() {
         const WaveformWriteResult result = WriteExcitationWaveform(defaultsOf(WaveformType::SingleExponential),
                                                                    m_dir->path());
         QVERIFY2(result.written, qPrintable(result.problem));
@@ -149,10 +143,12 @@ private slots:
             QVERIFY2(near(file.values[i], std::exp(-1e8 * file.times[i]), 1e-12), qPrintable(QString::number(i)));
     }
 
-    void sampleValuesAtEdges()
-    {
+    void sampleValuesAtEdges() {
         constexpr Window threeOver20{"0", "20", "3"};  // samples at 0, 10 and 20 ns exactly
-        struct Sample { int i; double f; };
+        struct Sample {
+            int i;
+            double f;
+        };
         struct Case {
             const char* name;
             WaveformDefinition definition;
@@ -167,20 +163,27 @@ private slots:
             {"pulse at t0 and t1 exactly",
              definitionOf(WaveformType::Pulse, {"0", "10", "2.5"}, threeOver20),
              {{1, 2.5}, {2, 2.5}, {3, 0}}},
-            {"pulse from a later t0", definitionOf(WaveformType::Pulse, {"10", "20", "2.5"}, threeOver20),
+            {"pulse from a later t0",
+             definitionOf(WaveformType::Pulse, {"10", "20", "2.5"}, threeOver20),
              {{1, 0}, {2, 2.5}, {3, 2.5}}},
-            {"pulse with t1 below t0", definitionOf(WaveformType::Pulse, {"10", "5", "1"}, threeOver20),
+            {"pulse with t1 below t0",
+             definitionOf(WaveformType::Pulse, {"10", "5", "1"}, threeOver20),
              {{1, 0}, {2, 0}, {3, 0}}},
-            {"pulse with t1 beyond the window", definitionOf(WaveformType::Pulse, {"0", "1000", "1"}, threeOver20),
+            {"pulse with t1 beyond the window",
+             definitionOf(WaveformType::Pulse, {"0", "1000", "1"}, threeOver20),
              {{1, 1}, {2, 1}, {3, 1}}},
-            {"double exponential is 0 at d = 0", definitionOf(WaveformType::DoubleExponential, {"0", "2", "0.075", "1"}),
+            {"double exponential is 0 at d = 0",
+             definitionOf(WaveformType::DoubleExponential, {"0", "2", "0.075", "1"}),
              {{1, 0}}},
-            {"single exponential is A at d = 0", definitionOf(WaveformType::SingleExponential, {"0", "2", "0.1"}),
+            {"single exponential is A at d = 0",
+             definitionOf(WaveformType::SingleExponential, {"0", "2", "0.1"}),
              {{1, 2}}},
-            {"damped cosine is A at d = 0", definitionOf(WaveformType::DampedCosine, {"0", "2", "0.1", "0.1"}),
+            {"damped cosine is A at d = 0",
+             definitionOf(WaveformType::DampedCosine, {"0", "2", "0.1", "0.1"}),
              {{1, 2}}},
             {"damped sine is 0 at d = 0", definitionOf(WaveformType::DampedSine, {"0", "2", "0.1", "0.1"}), {{1, 0}}},
-            {"negative minimum time", definitionOf(WaveformType::SingleExponential, {"0", "1", "0.1"}, {"-10", "10", "3"}),
+            {"negative minimum time",
+             definitionOf(WaveformType::SingleExponential, {"0", "1", "0.1"}, {"-10", "10", "3"}),
              {{1, 0}, {2, 1}, {3, std::exp(-1.0)}}},
         };
         for (const Case& c : cases) {
@@ -193,18 +196,16 @@ private slots:
         }
     }
 
-    void timesStartAtTheMinimumTime()
-    {
-        const WaveformFile file = write(definitionOf(WaveformType::SingleExponential, {"0", "1", "0.1"},
-                                                     {"-10", "10", "3"}));
+    void timesStartAtTheMinimumTime() {
+        const WaveformFile file = write(
+            definitionOf(WaveformType::SingleExponential, {"0", "1", "0.1"}, {"-10", "10", "3"}));
         QVERIFY(file.raw.contains("\n-1E-08  0\n"));
         QCOMPARE(file.times.size(), size_t(3));
         QCOMPARE(file.times[1], 0.0);
         QVERIFY(near(file.times[2], 1e-8));
     }
 
-    void deltaHasOneSampleWithAreaA()
-    {
+    void deltaHasOneSampleWithAreaA() {
         for (const char* t0 : {"0", "1", "333.3", "999"}) {
             const WaveformFile file = write(definitionOf(WaveformType::Delta, {t0, "3"}));
             const double dt = 1000e-9 / 2047;
@@ -220,8 +221,7 @@ private slots:
         }
     }
 
-    void everyTypeIsZeroBeforeT0()
-    {
+    void everyTypeIsZeroBeforeT0() {
         // t0 = 500 ns on the default grid lies between samples 1024 and 1025.
         for (WaveformType type : allTypes) {
             WaveformDefinition definition = defaultsOf(type);
@@ -234,8 +234,7 @@ private slots:
         }
     }
 
-    void dampedSineIsNormalisedToItsPeak()
-    {
+    void dampedSineIsNormalisedToItsPeak() {
         QString problem;
         const auto sampling = deriveWaveformSampling(defaultsOf(WaveformType::DampedSine), problem);
         QVERIFY(sampling);
@@ -247,8 +246,7 @@ private slots:
         QVERIFY(peak > 0.99);
     }
 
-    void doubleExponentialIsNormalisedToItsPeak()
-    {
+    void doubleExponentialIsNormalisedToItsPeak() {
         QString problem;
         const auto sampling = deriveWaveformSampling(defaultsOf(WaveformType::DoubleExponential), problem);
         QVERIFY(sampling);
@@ -260,8 +258,7 @@ private slots:
         QVERIFY(peak > 0.99);
     }
 
-    void dampedSineLimits()
-    {
+    void dampedSineLimits() {
         // a = 0: the undamped sine.
         WaveformFile file = write(definitionOf(WaveformType::DampedSine, {"0", "2", "0", "0.1"}));
         const double omega = 2 * M_PI * 1e8;
@@ -279,21 +276,23 @@ private slots:
         QVERIFY(std::fabs(file.times[peak - file.values.begin()] - 1 / a) < 0.5e-9);
     }
 
-    void dampedCosineWithoutFrequencyIsTheExponential()
-    {
+    void dampedCosineWithoutFrequencyIsTheExponential() {
         const WaveformFile file = write(definitionOf(WaveformType::DampedCosine, {"0", "3", "0.1", "0"}));
         QCOMPARE(file.values.size(), size_t(2048));
         for (size_t i = 0; i < file.values.size(); ++i)
             QVERIFY(near(file.values[i], 3 * std::exp(-1e8 * file.times[i]), 1e-12));
     }
 
-    void countText()
-    {
-        struct Case { const char* text; int lines; };
-        const Case cases[] = {{" 16384", 16384}, {"2", 2}, {"16384", 16384}, {"64 points", 64}, {"  32", 32}, {"1e3", 1000}};
+    void countText() {
+        struct Case {
+            const char* text;
+            int lines;
+        };
+        const Case cases[] = {{" 16384", 16384}, {"2", 2},     {"16384", 16384},
+                              {"64 points", 64}, {"  32", 32}, {"1e3", 1000}};
         for (const Case& c : cases) {
-            const WaveformFile file = write(definitionOf(WaveformType::DampedCosine, {"0", "1", "0.1", "0.1"},
-                                                         {"0", "1000", c.text}));
+            const WaveformFile file = write(
+                definitionOf(WaveformType::DampedCosine, {"0", "1", "0.1", "0.1"}, {"0", "1000", c.text}));
             QVERIFY2(int(file.values.size()) == c.lines, c.text);
             QVERIFY2(file.badLines == 0, c.text);
             // The header holds the count text as it stands, the cap's leading blank too.
@@ -301,8 +300,7 @@ private slots:
         }
     }
 
-    void countsThatAreRefused()
-    {
+    void countsThatAreRefused() {
         for (const char* text : {"1", "0", "", "points", "16385", "2048.5", "-64", "1e5", "32768"}) {
             const WaveformWriteResult result = WriteExcitationWaveform(
                 definitionOf(WaveformType::SingleExponential, {"0", "1", "0.1"}, {"0", "1000", text}), m_dir->path());
@@ -314,13 +312,16 @@ private slots:
         }
     }
 
-    void undefinedValuesLeaveTheOldFile()
-    {
+    void undefinedValuesLeaveTheOldFile() {
         writeText(path(), "old waveform\n");
         const QString doubleExponential =
             "The double exponential is not defined for these decay rates: a and b must both differ from 0, have the "
             "same sign and differ from each other.  Change the values.";
-        struct Case { const char* name; WaveformDefinition definition; QString problem; };
+        struct Case {
+            const char* name;
+            WaveformDefinition definition;
+            QString problem;
+        };
         const Case cases[] = {
             {"a = 0", definitionOf(WaveformType::DoubleExponential, {"0", "1", "0", "1"}), doubleExponential},
             {"b = a", definitionOf(WaveformType::DoubleExponential, {"0", "1", "0.5", "0.5"}), doubleExponential},
@@ -345,17 +346,15 @@ private slots:
         }
     }
 
-    void negativeRatesWithinRangeAreWritten()
-    {
+    void negativeRatesWithinRangeAreWritten() {
         // A growing double exponential that stays within range is written as defined.
-        const WaveformFile file = write(definitionOf(WaveformType::DoubleExponential, {"0", "1", "-0.1", "-0.2"},
-                                                     {"0", "100", "32"}));
+        const WaveformFile file = write(
+            definitionOf(WaveformType::DoubleExponential, {"0", "1", "-0.1", "-0.2"}, {"0", "100", "32"}));
         QCOMPARE(file.values.size(), size_t(32));
         QCOMPARE(file.badLines, 0);
     }
 
-    void replacesTheFileUnderAnySpelling()
-    {
+    void replacesTheFileUnderAnySpelling() {
         QDir dir(m_dir->path());
         writeText(dir.filePath("EINC.TIM"), "old\n");
         writeText(dir.filePath("Einc.tim "), "other\n");
@@ -368,16 +367,17 @@ private slots:
     }
 
     // einc.tim is the program's own: a link under its name is replaced, never written through.
-    void replacesALinkUnderItsName_data()
-    {
+    void replacesALinkUnderItsName_data() {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("target");  // in elsewhere/
-        QTest::newRow("link to a file") << "einc.tim" << "wave.tim";
-        QTest::newRow("dangling link") << "einc.tim" << "made.tim";
-        QTest::newRow("link in another letter case") << "EINC.TIM" << "wave.tim";
+        QTest::newRow("link to a file") << "einc.tim"
+                                        << "wave.tim";
+        QTest::newRow("dangling link") << "einc.tim"
+                                       << "made.tim";
+        QTest::newRow("link in another letter case") << "EINC.TIM"
+                                                     << "wave.tim";
     }
-    void replacesALinkUnderItsName()
-    {
+    void replacesALinkUnderItsName() {
         QFETCH(QString, link);
         QFETCH(QString, target);
         namespace fs = std::filesystem;
@@ -394,31 +394,29 @@ private slots:
         QCOMPARE(readWaveformFile(m_dir->filePath(files[0])).values.size(), size_t(2048));
     }
 
-    void aDirectoryUnderItsNameIsReportedAndNothingIsLeft()
-    {
+    void aDirectoryUnderItsNameIsReportedAndNothingIsLeft() {
         QVERIFY(QDir(m_dir->path()).mkdir("einc.tim"));
         const WaveformWriteResult result = WriteExcitationWaveform(defaultsOf(WaveformType::Delta), m_dir->path());
         QVERIFY(!result.written);
-        QCOMPARE(result.problem, QStringLiteral("The excitation waveform file einc.tim cannot be written: Is a directory"));
+        QCOMPARE(result.problem,
+                 QStringLiteral("The excitation waveform file einc.tim cannot be written: Is a directory"));
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"einc.tim"});
     }
 
-    void replacesAnOlderWaveformWhole()
-    {
+    void replacesAnOlderWaveformWhole() {
         QVERIFY(WriteExcitationWaveform(defaultsOf(WaveformType::Pulse), m_dir->path()).written);
-        QVERIFY(WriteExcitationWaveform(definitionOf(WaveformType::Delta, {"0", "1"}, {"0", "1000", "32"}),
-                                        m_dir->path())
-                    .written);
+        QVERIFY(
+            WriteExcitationWaveform(definitionOf(WaveformType::Delta, {"0", "1"}, {"0", "1000", "32"}), m_dir->path())
+                .written);
         const WaveformFile file = readWaveformFile(path());
         QCOMPARE(file.values.size(), size_t(32));
         QVERIFY(file.header.startsWith("Delta function 32 "));
     }
 
-    void reportsAFileThatCannotBeWritten()
-    {
-        const WaveformWriteResult result =
-            WriteExcitationWaveform(defaultsOf(WaveformType::SingleExponential), m_dir->filePath("missing/dir"));
+    void reportsAFileThatCannotBeWritten() {
+        const WaveformWriteResult result = WriteExcitationWaveform(defaultsOf(WaveformType::SingleExponential),
+                                                                   m_dir->filePath("missing/dir"));
         QVERIFY(!result.written);
         QVERIFY2(result.problem.startsWith("The excitation waveform file einc.tim cannot be written: "),
                  qPrintable(result.problem));
@@ -426,8 +424,7 @@ private slots:
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
-    void writesIntoTheCurrentDirectoryByDefault()
-    {
+    void writesIntoTheCurrentDirectoryByDefault() {
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(m_dir->path()));
         const WaveformWriteResult result = WriteExcitationWaveform(defaultsOf(WaveformType::DampedCosine));

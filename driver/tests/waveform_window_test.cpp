@@ -2,12 +2,12 @@
 // non-modal window: its defaults, the six buttons, the checks of OK with their
 // messages, the key rules, the file OK writes, Cancel, and the modal showing
 // from the main window.
-#include "test_registry.h"
+#include "waveform_window.h"
 #include "beep.h"
 #include "mainmenu.h"
 #include "number_text.h"
 #include "service_fakes.h"
-#include "waveform_window.h"
+#include "test_registry.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -126,18 +126,25 @@ private slots:
     }
 
     void controlsCarryTheirCaptions() {
-        const std::pair<const char*, const char*> captions[] = {
-            {"Label1", "Select Desired Waveform"}, {"Label11", "Equation"},
-            {"Label9", "  Time Window Parameters  "}, {"Label10", "  Waveform Parameters  "},
-            {"Label2", "Minimum Time (in ns)"}, {"Label3", "Maximum Time (in ns)"}, {"Label4", "No. of Points"},
-            {"MhCommand1", "Delta Function"}, {"MhCommand2", "Pulse Function"},
-            {"MhCommand3", "Single Exponential"}, {"MhCommand4", "Double Exponential"},
-            {"MhCommand5", "Damped Sine"}, {"MhCommand6", "Damped Cosine"},
-            {"Command1", "OK"}, {"Command2", "Cancel"}};
+        const std::pair<const char*, const char*> captions[] = {{"Label1", "Select Desired Waveform"},
+                                                                {"Label11", "Equation"},
+                                                                {"Label9", "  Time Window Parameters  "},
+                                                                {"Label10", "  Waveform Parameters  "},
+                                                                {"Label2", "Minimum Time (in ns)"},
+                                                                {"Label3", "Maximum Time (in ns)"},
+                                                                {"Label4", "No. of Points"},
+                                                                {"MhCommand1", "Delta Function"},
+                                                                {"MhCommand2", "Pulse Function"},
+                                                                {"MhCommand3", "Single Exponential"},
+                                                                {"MhCommand4", "Double Exponential"},
+                                                                {"MhCommand5", "Damped Sine"},
+                                                                {"MhCommand6", "Damped Cosine"},
+                                                                {"Command1", "OK"},
+                                                                {"Command2", "Cancel"}};
         for (auto [name, caption] : captions) {
             QWidget* c = control(QLatin1String(name));
             const QString shown = qobject_cast<QLabel*>(c) ? static_cast<QLabel*>(c)->text()
-                                                            : static_cast<QAbstractButton*>(c)->text();
+                                                           : static_cast<QAbstractButton*>(c)->text();
             QCOMPARE(shown, QLatin1String(caption));
         }
         QFrame* panel = control<QFrame>(QStringLiteral("MhThreed1"));
@@ -159,8 +166,8 @@ private slots:
         QVERIFY(at("MhCommand2").bottom() < at("MhCommand3").top());
         QVERIFY(at("Label11").bottom() < at("Image1").top());
         // The right part: the time group above the parameter group, captions left of their boxes.
-        const char* rows[][2] = {{"Label2", "Text1"}, {"Label3", "Text2"}, {"Label4", "Combo1"},
-                                 {"Label5", "Text4"}, {"Label6", "Text5"}, {"Label7", "Text6"}, {"Label8", "Text7"}};
+        const char* rows[][2] = {{"Label2", "Text1"}, {"Label3", "Text2"}, {"Label4", "Combo1"}, {"Label5", "Text4"},
+                                 {"Label6", "Text5"}, {"Label7", "Text6"}, {"Label8", "Text7"}};
         int lastBottom = at("Label9").bottom();
         for (auto [caption, entry] : rows) {
             if (caption == std::string_view("Label5")) {
@@ -195,14 +202,21 @@ private slots:
         const Case cases[] = {
             {1, "Delta function", {"Time (t0)  (in ns)", "Weight A", nullptr, nullptr}, {"0", "1"}},
             {2, "Step function", {"Time (t0)  (in ns)", "Time (t1)  (in ns)", "Peak A", nullptr}, {"0", "10", "1"}},
-            {3, "Single exponential", {"Time (t0)  (in ns)", "Peak A", "Parameter a (in 1/ns)", nullptr},
+            {3,
+             "Single exponential",
+             {"Time (t0)  (in ns)", "Peak A", "Parameter a (in 1/ns)", nullptr},
              {"0", "1", ".1"}},
-            {4, "Double exponential",
+            {4,
+             "Double exponential",
              {"Time (t0)  (in ns)", "Peak A", "Parameter a (in 1/ns)", "Parameter b (in 1/ns)"},
              {"0", "1", ".075", "1"}},
-            {5, "Damped sine", {"Time (t0)  (in ns)", "Peak A", "Parameter a (in 1/ns)", "F (GHz)"},
+            {5,
+             "Damped sine",
+             {"Time (t0)  (in ns)", "Peak A", "Parameter a (in 1/ns)", "F (GHz)"},
              {"0", "1", ".1", ".1"}},
-            {6, "Damped cosine", {"Time (t0)  (in ns)", "Peak A ", "Parameter a (in 1/ns)", "F (GHz)"},
+            {6,
+             "Damped cosine",
+             {"Time (t0)  (in ns)", "Peak A ", "Parameter a (in 1/ns)", "F (GHz)"},
              {"0", "1", ".1", ".1"}},
         };
         // One window, the buttons in turn: each hides what the one before showed.
@@ -224,7 +238,8 @@ private slots:
                     QCOMPARE(entry->text(), QLatin1String(c.values[i]));
                 }
                 for (int i = 1; i <= 6; ++i)
-                    QVERIFY2(control(QStringLiteral("Image%1").arg(i))->isVisible() == (i == c.type), qPrintable(trace));
+                    QVERIFY2(control(QStringLiteral("Image%1").arg(i))->isVisible() == (i == c.type),
+                             qPrintable(trace));
                 QCOMPARE(focusName(), QStringLiteral("Command1"));
             }
         }
@@ -241,9 +256,11 @@ private slots:
             const char *message, *caption, *focus;  // focus "": where it was
         };
         const char* const noType = "There is no waveform type selected.  Please enter the desired waveform";
-        const char* const timeWindow = "The minimum time cannot be greater than or equal to the maximum time.  Change the value.";
-        const char* const outside = "The waveform time t0 must lie between the set minimum and maximum times of the "
-                                    "time window.  Change the value.";
+        const char* const timeWindow =
+            "The minimum time cannot be greater than or equal to the maximum time.  Change the value.";
+        const char* const outside =
+            "The waveform time t0 must lie between the set minimum and maximum times of the "
+            "time window.  Change the value.";
         const char* const two = "The minimum number of points in the waveform is two.  Change the value.";
         const Case cases[] = {
             {0, "0", "1000", "0", "2048", noType, "Waveform Selection Error", ""},
@@ -282,11 +299,14 @@ private slots:
     }
 
     void boundariesPassTheChecks() {
-        struct Case { const char *minimum, *maximum, *t0, *count; int lines; };
+        struct Case {
+            const char *minimum, *maximum, *t0, *count;
+            int lines;
+        };
         const Case cases[] = {
-            {"0", "1000", "0", "2", 2},         // t0 at the minimum, the fewest points
+            {"0", "1000", "0", "2", 2},             // t0 at the minimum, the fewest points
             {"0", "1000", "1000", "16384", 16384},  // t0 at the maximum, the most points
-            {"-20", "-10", "-15", "32", 32},    // a window of negative times
+            {"-20", "-10", "-15", "32", 32},        // a window of negative times
         };
         for (const Case& c : cases) {
             reopen();
@@ -310,7 +330,8 @@ private slots:
         ok();
         QCOMPARE(fakes.messages.calls.size(), 1);
         QCOMPARE(fakes.messages.calls[0].text,
-                 QStringLiteral("The maximum number of points in the waveform is 16384.  The program continues with this value."));
+                 QStringLiteral(
+                     "The maximum number of points in the waveform is 16384.  The program continues with this value."));
         QCOMPARE(fakes.messages.calls[0].caption, QLatin1String(errorCaption));
         QCOMPARE(fakes.messages.calls[0].style, 48);
         QCOMPARE(count()->currentText(), QStringLiteral(" 16384"));
@@ -347,7 +368,11 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("old waveform\n");
         old.close();
-        struct Case { int type; const char* box; const char* value; };
+        struct Case {
+            int type;
+            const char* box;
+            const char* value;
+        };
         const Case cases[] = {
             {4, "Text6", "0"},      // double exponential with a = 0: undefined
             {4, "Text7", ".075"},   // b = a: undefined
@@ -391,7 +416,12 @@ private slots:
     }
 
     void keysFollowTheRulesOfEachBox() {
-        struct Case { const char* box; const char* keys; const char* kept; int beeps; };
+        struct Case {
+            const char* box;
+            const char* keys;
+            const char* kept;
+            int beeps;
+        };
         const Case cases[] = {
             {"Text1", "-1.5e3x", "-1.5e3x", 0},  // the minimum time takes every key
             {"Text2", "-12a.5.", "12.5.", 2},    // a second point is not refused
@@ -419,11 +449,15 @@ private slots:
     // Each key typed into the count box moves the focus to t0 and still goes
     // into the count box; with no waveform chosen, t0 is hidden and the focus stays.
     void aKeyInTheCountMovesTheFocusToT0AndIsKept() {
-        struct Case { int type; Qt::Key key; const char* count; const char* focus; };
+        struct Case {
+            int type;
+            Qt::Key key;
+            const char* count;
+            const char* focus;
+        };
         const Case cases[] = {
-            {4, Qt::Key_4, "4", "Text4"},          {4, Qt::Key_Minus, "-", "Text4"},
-            {4, Qt::Key_X, "x", "Text4"},          {4, Qt::Key_Backspace, "204", "Text4"},
-            {1, Qt::Key_Return, "2048", "Text4"},  {0, Qt::Key_4, "4", "Combo1"},
+            {4, Qt::Key_4, "4", "Text4"},           {4, Qt::Key_Minus, "-", "Text4"},     {4, Qt::Key_X, "x", "Text4"},
+            {4, Qt::Key_Backspace, "204", "Text4"}, {1, Qt::Key_Return, "2048", "Text4"}, {0, Qt::Key_4, "4", "Combo1"},
         };
         for (const Case& c : cases) {
             reopen();
@@ -446,13 +480,16 @@ private slots:
     }
 
     void enterMovesTheFocusOn() {
-        struct Case { int type; const char* box; const char* next; };
+        struct Case {
+            int type;
+            const char* box;
+            const char* next;
+        };
         const Case cases[] = {
             {0, "Text1", "Text1"},  // the minimum time has no key rule: Enter moves nothing
-            {4, "Text1", "Text1"}, {0, "Text2", "Combo1"},
-            {1, "Combo1", "Text4"}, {1, "Text4", "Text5"}, {1, "Text5", "Command1"},
-            {2, "Text5", "Text6"},  {2, "Text6", "Command1"}, {3, "Text6", "Command1"},
-            {4, "Text6", "Text7"},  {5, "Text6", "Text7"}, {6, "Text6", "Text7"}, {6, "Text7", "Command1"},
+            {4, "Text1", "Text1"},    {0, "Text2", "Combo1"}, {1, "Combo1", "Text4"},   {1, "Text4", "Text5"},
+            {1, "Text5", "Command1"}, {2, "Text5", "Text6"},  {2, "Text6", "Command1"}, {3, "Text6", "Command1"},
+            {4, "Text6", "Text7"},    {5, "Text6", "Text7"},  {6, "Text6", "Text7"},    {6, "Text7", "Command1"},
         };
         for (const Case& c : cases) {
             reopen();

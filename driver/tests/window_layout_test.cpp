@@ -66,14 +66,18 @@ QString labelFault(const QLabel& label) {
     const QRect room = labelRoom(label);
     if (label.wordWrap() || Qt::mightBeRichText(label.text())) {
         if (label.heightForWidth(label.width()) > label.height())
-            return QStringLiteral("wraps to %1 of %2 pixels high").arg(label.heightForWidth(label.width())).arg(label.height());
+            return QStringLiteral("wraps to %1 of %2 pixels high")
+                .arg(label.heightForWidth(label.width()))
+                .arg(label.height());
         QTextDocument document;
         document.setDefaultFont(label.font());
         document.setDocumentMargin(0);
-        if (label.textFormat() == Qt::PlainText || !Qt::mightBeRichText(label.text())) document.setPlainText(label.text());
+        if (label.textFormat() == Qt::PlainText || !Qt::mightBeRichText(label.text()))
+            document.setPlainText(label.text());
         else document.setHtml(label.text());
         document.setTextWidth(room.width());
-        if (document.idealWidth() > room.width()) return QStringLiteral("a word wider than %1 pixels").arg(room.width());
+        if (document.idealWidth() > room.width())
+            return QStringLiteral("a word wider than %1 pixels").arg(room.width());
         return {};
     }
     const QFontMetrics metrics = label.fontMetrics();
@@ -113,8 +117,7 @@ QString buttonFault(const QAbstractButton& button) {
         room = button.style()->subElementRect(QStyle::SE_RadioButtonContents, &option, &button);
     else if (qobject_cast<const QPushButton*>(&button))
         room = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button).adjusted(2, 0, -2, 0);
-    else
-        room = button.rect().adjusted(3, 0, -3, 0);  // a tool button's caption under its picture
+    else room = button.rect().adjusted(3, 0, -3, 0);  // a tool button's caption under its picture
     const QFontMetrics metrics = button.fontMetrics();
     if (widestLine(metrics, text) > room.width())
         return QStringLiteral("%1 pixels of text in %2").arg(widestLine(metrics, text)).arg(room.width());
@@ -200,7 +203,8 @@ void addLayoutFaults(QWidget& window, const QString& state, QStringList& faults)
         for (const QString& fault : {placeFault(*control), textFault(*control)}) {
             const QString found = QStringLiteral("%1 %2: %3").arg(window.objectName(), name, fault);
             if (!fault.isEmpty() && !faults.contains(found + QStringLiteral(" (") + state + u')') &&
-                std::none_of(faults.begin(), faults.end(), [&](const QString& f) { return f.startsWith(found + u' '); }))
+                std::none_of(faults.begin(), faults.end(),
+                             [&](const QString& f) { return f.startsWith(found + u' '); }))
                 faults << found + QStringLiteral(" (") + state + u')';
         }
     }
@@ -321,7 +325,8 @@ private slots:
 
         const forms::FakeSystemQueries hostlike = longAnswers();
         forms::HostSystemQueries host;
-        for (const forms::SystemQueries* queries : std::initializer_list<const forms::SystemQueries*>{&hostlike, &host}) {
+        for (const forms::SystemQueries* queries :
+             std::initializer_list<const forms::SystemQueries*>{&hostlike, &host}) {
             SystemInfoWindow info(*queries);
             info.load();
             info.fill(&about);

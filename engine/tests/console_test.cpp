@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 #include "console.h"
 #include "records.h"
@@ -78,7 +78,7 @@ TEST_F(console, pause_runs_a_reply_of_two_or_more_characters) {
         {long_reply + "\n", "A\n"},  // only the first 128 characters count
         {"x \t\n", ""},              // one character after stripping: no command
         {"\n", ""},
-        {"", ""},                    // end of the input goes on like a blank line
+        {"", ""},  // end of the input goes on like a blank line
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply);

@@ -31,8 +31,6 @@ inline void set_case(const case_values& c) {
 }
 
 // omega = (pi * f) * 2 with the stored pi, as the frequency chain forms it.
-inline float angular(float f) {
-    return static_cast<float>(static_cast<long double>(constants.pi) * f * 2);
-}
+inline float angular(float f) { return static_cast<float>(static_cast<long double>(constants.pi) * f * 2); }
 
 }  // namespace duxel::testing

@@ -4,16 +4,16 @@
 // whose times leave the single-precision range.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <csignal>
-#include <cstdio>
 #include <fcntl.h>
-#include <filesystem>
-#include <functional>
-#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::array<const char*, 7> result_names = {"EINC.FRQ",    "curload.FRQ", "voload.FRQ", "cuduxel.FRQ",
-                                                  "CURLOAD.TIM", "VOLOAD.TIM",  "CUDUXEL.TIM"};
+                                                 "CURLOAD.TIM", "VOLOAD.TIM",  "CUDUXEL.TIM"};
 
 // Twelve samples, not a power of two: the run pauses once, then goes on with eight.
 std::string twelve_samples() {
@@ -58,7 +58,8 @@ protected:
         fs::remove_all("run");
         fs::create_directory("run");
         fs::copy_file(fs::path(DUXEL_TEST_DATA) / case_file, "run/duxel.dat");
-        if (waveform.find('\n') == std::string::npos) fs::copy_file(fs::path(DUXEL_TEST_DATA) / waveform, "run/einc.tim");
+        if (waveform.find('\n') == std::string::npos)
+            fs::copy_file(fs::path(DUXEL_TEST_DATA) / waveform, "run/einc.tim");
         else put("run/einc.tim", waveform);
     }
 
@@ -108,9 +109,9 @@ TEST_F(engine_faults, closed_standard_descriptors_get_no_result_file) {
         int status;
     };
     const Case cases[] = {
-        {STDOUT_FILENO, "default.dat", "einc_8.tim", 0},         // the console record would open the first file
-        {STDERR_FILENO, "below_radius.dat", "einc_8.tim", 2},    // the error report
-        {STDIN_FILENO, "default.dat", twelve_samples(), 0},      // the pause reads end of input: a blank line
+        {STDOUT_FILENO, "default.dat", "einc_8.tim", 0},       // the console record would open the first file
+        {STDERR_FILENO, "below_radius.dat", "einc_8.tim", 2},  // the error report
+        {STDIN_FILENO, "default.dat", twelve_samples(), 0},    // the pause reads end of input: a blank line
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.closed);
@@ -230,7 +231,8 @@ std::string uniform(int n, double last) {
 }
 
 TEST_F(engine_faults, reports_name_the_cause_of_a_trap) {
-    const std::string geometry = "duxel: the case data cannot be computed (check the line height, radius, angles and earth values)\n";
+    const std::string geometry =
+        "duxel: the case data cannot be computed (check the line height, radius, angles and earth values)\n";
     const std::string large_df =
         "duxel: the frequency step DF = 1/T is too large for single precision (check the last time T in \"einc.tim\")\n";
     struct Case {
@@ -242,7 +244,8 @@ TEST_F(engine_faults, reports_name_the_cause_of_a_trap) {
     const Case cases[] = {
         {"frequencies beyond the single range", "default.dat", uniform(2048, 1e-38),
          "duxel: run-time error: floating-point overflow while forming the frequencies of \"EINC.FRQ\" from the "
-         "frequency step DF\n" + large_df},
+         "frequency step DF\n" +
+             large_df},
         {"wavelengths below the wire radius", "default.dat", uniform(8, 1e-38),
          "duxel: run-time error: floating-point overflow while carrying the Thevenin pair along the line, "
          "computing the response at frequency 1 of 4\n"
@@ -250,7 +253,8 @@ TEST_F(engine_faults, reports_name_the_cause_of_a_trap) {
          "(check the times in \"einc.tim\")\n"},
         {"DF beyond the single range", "default.dat", uniform(2, 1e-39),
          "duxel: run-time error: floating-point overflow while forming the frequency step DF = 1/T from the last "
-         "time of \"einc.tim\"\n" + large_df},
+         "time of \"einc.tim\"\n" +
+             large_df},
         {"DT beyond the single range", "default.dat", waveform({{"-3E38", "1"}, {"3E38", "1"}}),
          "duxel: run-time error: floating-point overflow while forming the time step DT from the last two times "
          "of \"einc.tim\"\n"
@@ -265,10 +269,12 @@ TEST_F(engine_faults, reports_name_the_cause_of_a_trap) {
          "duxel: the transform leaves the single-precision range (check the values and times in \"einc.tim\")\n"},
         {"the line below its radius", "below_radius.dat", "einc_8.tim",
          "duxel: run-time error: invalid floating-point operation while computing the line's characteristic "
-         "impedance and propagation constant, computing the response at frequency 1 of 4\n" + geometry},
+         "impedance and propagation constant, computing the response at frequency 1 of 4\n" +
+             geometry},
         {"the line below its radius, at wavelengths below it", "below_radius.dat", uniform(8, 1e-38),
          "duxel: run-time error: invalid floating-point operation while computing the line's characteristic "
-         "impedance and propagation constant, computing the response at frequency 1 of 4\n" + geometry},
+         "impedance and propagation constant, computing the response at frequency 1 of 4\n" +
+             geometry},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

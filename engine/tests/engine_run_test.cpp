@@ -3,13 +3,13 @@
 // the failures that end a run.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cmath>
 #include <complex>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 #include "scratch_dir.h"
@@ -48,8 +48,7 @@ protected:
         fs::create_directory("run");
         fs::copy_file(fs::path(DUXEL_TEST_DATA) / case_file, "run/duxel.dat");
         fs::copy_file(fs::path(DUXEL_TEST_DATA) / waveform_file, "run/einc.tim");
-        const std::string command =
-            std::string("cd run && '") + DUXEL_EXE + "' </dev/null >../out.txt 2>../err.txt";
+        const std::string command = std::string("cd run && '") + DUXEL_EXE + "' </dev/null >../out.txt 2>../err.txt";
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, get("out.txt"), get("err.txt")};
     }
@@ -133,8 +132,8 @@ TEST_F(engine_run, complete_runs_write_the_seven_files_and_the_console_transcrip
             " Time domain load#2 voltage " + title,
             " Time domain duxel#2 current at zo = " + zo + " " + title,
         };
-        const char* names[] = {"EINC.FRQ", "curload.FRQ", "voload.FRQ", "cuduxel.FRQ",
-                               "CURLOAD.TIM", "VOLOAD.TIM", "CUDUXEL.TIM"};
+        const char* names[] = {"EINC.FRQ",    "curload.FRQ", "voload.FRQ", "cuduxel.FRQ",
+                               "CURLOAD.TIM", "VOLOAD.TIM",  "CUDUXEL.TIM"};
         for (int f = 0; f < 7; ++f) {
             SCOPED_TRACE(names[f]);
             const lines file = read_lines(names[f]);
@@ -228,8 +227,8 @@ TEST_F(engine_run, time_responses_integrate_back_to_the_zero_frequency_values) {
 
 TEST_F(engine_run, doubling_the_excitation_doubles_every_response) {
     ASSERT_EQ(run("default.dat", "einc_2048.tim").status, 0);
-    const char* names[] = {"EINC.FRQ", "curload.FRQ", "voload.FRQ", "cuduxel.FRQ",
-                           "CURLOAD.TIM", "VOLOAD.TIM", "CUDUXEL.TIM"};
+    const char* names[] = {"EINC.FRQ",    "curload.FRQ", "voload.FRQ", "cuduxel.FRQ",
+                           "CURLOAD.TIM", "VOLOAD.TIM",  "CUDUXEL.TIM"};
     std::vector<std::vector<double>> single[7];
     for (int f = 0; f < 7; ++f)
         for (int col = 1; col < (f < 4 ? 3 : 2); ++col) single[f].push_back(column(names[f], col));
@@ -259,14 +258,12 @@ struct failure_case {
 };
 
 constexpr failure_case failure_cases[] = {
-    {"short.dat", "einc_8.tim", "",
-     "duxel: end of file in \"DUXEL.DAT\" after line 11: a number was expected\n", ""},
+    {"short.dat", "einc_8.tim", "", "duxel: end of file in \"DUXEL.DAT\" after line 11: a number was expected\n", ""},
     {"blank_value.dat", "einc_8.tim", "", "duxel: read error in file \"DUXEL.DAT\", line 5: \"!\" is not a number\n",
      ""},
     {"glued.dat", "einc_8.tim", "", "duxel: read error in file \"DUXEL.DAT\", line 2: \"5!\" is not a number\n", ""},
     {"below_radius.dat", "einc_8.tim", "DEFINING DRIVING SPECTRUM ...\r\nCOMPUTING RESPONSE SPECTRUM ...\r\n",
-     "duxel: run-time error: invalid floating-point operation",
-     "EINC.FRQ 5;cuduxel.FRQ 1;curload.FRQ 1;voload.FRQ 1;"},
+     "duxel: run-time error: invalid floating-point operation", "EINC.FRQ 5;cuduxel.FRQ 1;curload.FRQ 1;voload.FRQ 1;"},
     {"default.dat", "einc_1.tim", "DEFINING DRIVING SPECTRUM ...\r\n",
      "duxel: run-time error: the excitation waveform file \"einc.tim\" holds a single sample; "
      "at least two samples are needed to compute a response\n",
@@ -282,9 +279,10 @@ TEST_F(engine_run, failures_end_the_run_with_a_report_and_keep_what_was_written)
         EXPECT_EQ(r.out, banner + c.console);
         EXPECT_EQ(r.err.substr(0, std::string(c.report).size()), c.report);
         std::string files;
-        for (const char* name : {"EINC.FRQ", "cuduxel.FRQ", "curload.FRQ", "voload.FRQ", "CURLOAD.TIM",
-                                 "VOLOAD.TIM", "CUDUXEL.TIM"})
-            if (fs::exists(fs::path("run") / name)) files += std::string(name) + " " + std::to_string(read_lines(name).size()) + ";";
+        for (const char* name :
+             {"EINC.FRQ", "cuduxel.FRQ", "curload.FRQ", "voload.FRQ", "CURLOAD.TIM", "VOLOAD.TIM", "CUDUXEL.TIM"})
+            if (fs::exists(fs::path("run") / name))
+                files += std::string(name) + " " + std::to_string(read_lines(name).size()) + ";";
         EXPECT_EQ(files, c.files);
     }
 }

@@ -117,8 +117,7 @@ protected:
 // count samples at t = tmin + (i-1) * step, a decaying oscillation.
 std::vector<Sample> waveform(int count, float tmin = 0, float step = 1e-9f) {
     std::vector<Sample> s(count);
-    for (int i = 0; i < count; ++i)
-        s[i] = {tmin + float(i) * step, float(std::exp(-i / 300.0) * std::cos(i / 7.0))};
+    for (int i = 0; i < count; ++i) s[i] = {tmin + float(i) * step, float(std::exp(-i / 300.0) * std::cos(i / 7.0))};
     return s;
 }
 
@@ -200,10 +199,8 @@ TEST_F(excitation_test, counts_above_capacity_stop_without_results) {
         EXPECT_LT(max, prompt);
         EXPECT_LT(prompt, stop);
         const auto pause = c.find(trouble);
-        if (count == 32768)
-            EXPECT_EQ(pause, std::string::npos);
-        else
-            EXPECT_LT(pause, max);
+        if (count == 32768) EXPECT_EQ(pause, std::string::npos);
+        else EXPECT_LT(pause, max);
         EXPECT_EQ(c.find(defining), std::string::npos);
         EXPECT_FALSE(spectrum_file_exists());
     }

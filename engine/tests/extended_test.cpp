@@ -31,8 +31,8 @@ bool agrees_with_library(real x) {
         static_cast<float>(ours.sin) == static_cast<float>(lib_sin) &&
         static_cast<float>(ours.cos) == static_cast<float>(lib_cos))
         return true;
-    ADD_FAILURE() << std::hexfloat << "x = " << x << ": sin " << ours.sin << " vs " << lib_sin << ", cos "
-                  << ours.cos << " vs " << lib_cos;
+    ADD_FAILURE() << std::hexfloat << "x = " << x << ": sin " << ours.sin << " vs " << lib_sin << ", cos " << ours.cos
+                  << " vs " << lib_cos;
     return false;
 }
 
@@ -83,9 +83,8 @@ TEST_F(extended_sin_cos, agrees_with_the_library_over_the_engines_range) {
 // the multiples of pi/2): there the library too leaves the tail out.
 TEST_F(extended_sin_cos, matches_the_library_exactly_where_it_passes_it_through) {
     const real pi_2 = std::atan(real(1)) * 2;
-    const real cases[] = {0.0L,  -0.0L,    1e-300L,  1e-30L,   0.5L,         pi_2 / 2, pi_2,
-                          -pi_2, 2 * pi_2, 3 * pi_2, 4 * pi_2, 1000 * pi_2, 65536.5L, 1e6L,
-                          1e30L};
+    const real cases[] = {0.0L,     -0.0L,    1e-300L,  1e-30L,      0.5L,     pi_2 / 2, pi_2, -pi_2,
+                          2 * pi_2, 3 * pi_2, 4 * pi_2, 1000 * pi_2, 65536.5L, 1e6L,     1e30L};
     for (const real x : cases) {
         SCOPED_TRACE(static_cast<double>(x));
         const ext::sine_cosine ours = ext::sin_cos(x);

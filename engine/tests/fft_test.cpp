@@ -54,9 +54,7 @@ long double peak(const std::vector<cplx>& x) {
 }
 
 // Radix-2 rounding error grows with the number of stages; relative to the peak.
-float tolerance(int n, long double peak_value) {
-    return float(4 * (std::log2(float(n)) + 1) * eps * peak_value);
-}
+float tolerance(int n, long double peak_value) { return float(4 * (std::log2(float(n)) + 1) * eps * peak_value); }
 
 TEST_F(fft_test, agrees_with_direct_dft_both_directions) {
     for (int n : {1, 2, 4, 8, 16, 64, 256, 1024}) {

@@ -62,11 +62,11 @@ TEST(free_form_reader, rounds_text_correctly_to_single_precision) {
         float value;
     };
     const Case cases[] = {
-        {"16777217", 16777216.f},                          // tie, to even
-        {"16777219", 16777220.f},                          // tie, to even
-        {"1.000000059604644775390625", 1.f},               // exactly halfway: to even
-        {"1.000000059604644775390626", 1.00000012f},       // just above halfway
-        {"1.00000005960464478", 1.00000012f},              // through double: a tie, then 1
+        {"16777217", 16777216.f},                     // tie, to even
+        {"16777219", 16777220.f},                     // tie, to even
+        {"1.000000059604644775390625", 1.f},          // exactly halfway: to even
+        {"1.000000059604644775390626", 1.00000012f},  // just above halfway
+        {"1.00000005960464478", 1.00000012f},         // through double: a tie, then 1
         {"0.1", 0.1f},
         {"3.40282356e38", std::numeric_limits<float>::max()},  // just below the halfway to 2^128
     };
@@ -122,14 +122,14 @@ TEST(free_form_reader, separates_values_and_lines) {
     };
     const Case cases[] = {
         {"1 2\n3 4\n", {1, 2}, {3, 4}},
-        {"1 2 99\n3 4 99\n", {1, 2}, {3, 4}},       // the rest of a line is skipped
+        {"1 2 99\n3 4 99\n", {1, 2}, {3, 4}},        // the rest of a line is skipped
         {"1\n\n   \n2 3 4\n5 6\n", {1, 2}, {5, 6}},  // a pair may span lines; blank lines pass
-        {"1 , 2,3\n4,\n5\n", {1, 2}, {4, 5}},       // one comma is part of the separator
+        {"1 , 2,3\n4,\n5\n", {1, 2}, {4, 5}},        // one comma is part of the separator
         {"1\t,\t2\r\n3 4\r\n", {1, 2}, {3, 4}},
-        {"1/2\n3 4\n", {1, 0}, {3, 4}},             // a slash ends the read
+        {"1/2\n3 4\n", {1, 0}, {3, 4}},  // a slash ends the read
         {"1, /\n3 4\n", {1, 0}, {3, 4}},
         {"/ 7\n3 4\n", {0, 0}, {3, 4}},
-        {"1 2\r\n3\r4\n5 6\n", {1, 2}, {0, 0}},     // a lone CR is no line end
+        {"1 2\r\n3\r4\n5 6\n", {1, 2}, {0, 0}},  // a lone CR is no line end
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -145,18 +145,18 @@ TEST(free_form_reader, separates_values_and_lines) {
 TEST(free_form_reader, meets_the_end_of_the_file) {
     struct Case {
         const char* text;
-        int reads_done;     // reads of two items that complete
-        float last[2];      // the items of the read that meets the end
-        long lines;         // lines of the file, as reported
+        int reads_done;  // reads of two items that complete
+        float last[2];   // the items of the read that meets the end
+        long lines;      // lines of the file, as reported
     };
     const Case cases[] = {
         {"", 0, {-1, -1}, 0},
         {"1 2\n", 1, {-1, -1}, 1},
-        {"1 2\r\n3\r\n", 1, {3, -1}, 2},      // after the first value of a pair
-        {"1 2\n3 4", 2, {-1, -1}, 2},         // last line without a line end
-        {"1 2\r\n\x1a", 1, {-1, -1}, 1},      // a final code 26 is no data
+        {"1 2\r\n3\r\n", 1, {3, -1}, 2},  // after the first value of a pair
+        {"1 2\n3 4", 2, {-1, -1}, 2},     // last line without a line end
+        {"1 2\r\n\x1a", 1, {-1, -1}, 1},  // a final code 26 is no data
         {"1 2\r\n \n\t\n", 1, {-1, -1}, 3},
-        {"1 2\r", 1, {-1, -1}, 1},            // a CR at the very end ends the line
+        {"1 2\r", 1, {-1, -1}, 1},  // a CR at the very end ends the line
         {"1 2\n\r", 1, {-1, -1}, 2},
     };
     for (const auto& c : cases) {

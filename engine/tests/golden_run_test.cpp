@@ -5,12 +5,12 @@
 // meant, data/golden/regenerate.sh rewrites the frozen files; no test does.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
-#include <sys/wait.h>
 
 #include "scratch_dir.h"
 
@@ -59,15 +59,15 @@ std::string line_at(const std::string& text, std::size_t start) {
 
 // Where two texts first differ, as "line n: expected ... got ...".
 std::string first_difference(const std::string& expected, const std::string& actual) {
-    const std::size_t at =
-        std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end()).first - expected.begin();
+    const std::size_t at = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end()).first -
+                           expected.begin();
     const std::size_t start = at == 0 ? 0 : expected.rfind('\n', at - 1) + 1;  // npos + 1 is 0
     const std::size_t line = std::count(expected.begin(), expected.begin() + start, '\n') + 1;
     const std::string want = line_at(expected, start), got = line_at(actual, start);
     return "first difference in line " + std::to_string(line) + " (byte " + std::to_string(at + 1) + "):\n" +
            "  expected: " + (start < expected.size() ? "\"" + shown(want) + "\"" : "(end of file)") + "\n" +
-           "  got:      " + (start < actual.size() ? "\"" + shown(got) + "\"" : "(end of file)") + "\n" +
-           "  (" + std::to_string(expected.size()) + " bytes expected, " + std::to_string(actual.size()) + " got)";
+           "  got:      " + (start < actual.size() ? "\"" + shown(got) + "\"" : "(end of file)") + "\n" + "  (" +
+           std::to_string(expected.size()) + " bytes expected, " + std::to_string(actual.size()) + " got)";
 }
 
 std::set<std::string> names_in(const fs::path& dir) {
@@ -85,8 +85,8 @@ protected:
         for (const char* input : {"duxel.dat", "einc.tim"}) fs::copy_file(source / input, fs::path("run") / input);
         const fs::path reply = source / "reply.txt";
         const std::string in = fs::exists(reply) ? reply.string() : "/dev/null";
-        const std::string command =
-            std::string("cd run && '") + DUXEL_EXE + "' <'" + in + "' >../console.txt 2>../err.txt";
+        const std::string command = std::string("cd run && '") + DUXEL_EXE + "' <'" + in +
+                                    "' >../console.txt 2>../err.txt";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -126,6 +126,8 @@ TEST(golden_runs, the_list_names_every_case_folder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, golden_run, ::testing::ValuesIn(golden_cases),
-                         [](const ::testing::TestParamInfo<golden_case>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<golden_case>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Line constants and earth reflection: known limits and physical properties.
-#include "engine_case.h"
 #include "line_model.h"
+#include "engine_case.h"
 #include "trapped_test.h"
 
 #include <gtest/gtest.h>
@@ -76,9 +76,7 @@ TEST_F(line_model, earth_terms_enter_strictly_below_1000) {
 // "earth" of sigma = 0, eps = 1 puts Zp*Yp on the negative real axis, where
 // the principal roots alone would pick the backward wave at random frequencies.
 TEST_F(line_model, lossy_earths_give_a_forward_wave) {
-    const struct {
-        float sigma, eps;
-    } earths[] = {{0, 1}, {0, 4}, {1e-4f, 15}, {0.01f, 10}, {1, 80}, {999, 1}};
+    const struct { float sigma, eps; } earths[] = {{0, 1}, {0, 4}, {1e-4f, 15}, {0.01f, 10}, {1, 80}, {999, 1}};
     for (const auto& e : earths) {
         for (float f = 1e4f; f < 1e9f; f *= 1.7f) {
             SCOPED_TRACE(::testing::Message() << "sigma " << e.sigma << ", eps " << e.eps << ", f " << f);
@@ -125,9 +123,7 @@ TEST_F(line_model, reflection_coefficients_follow_fresnel) {
 }
 
 TEST_F(line_model, lossless_earth_gives_real_coefficients_above_the_critical_angle) {
-    const struct {
-        float eps, psi;
-    } cases[] = {{1, 30}, {4, 10}, {4, 80}, {81, 45}, {0.5f, 50}};
+    const struct { float eps, psi; } cases[] = {{1, 30}, {4, 10}, {4, 80}, {81, 45}, {0.5f, 50}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "eps " << c.eps << ", psi " << c.psi);
         const auto r = reflection(10e6f, 0, c.eps, c.psi);

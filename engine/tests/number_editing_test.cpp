@@ -47,8 +47,8 @@ constexpr EditCase worked_examples[] = {
     {-0.5f, "-5.000000E-01", "  -.50000E+00", "-.50"},
     {-0.994f, "-9.940000E-01", "  -.99400E+00", "-.99"},
     {-0.995f, "-9.950000E-01", "  -.99500E+00", "****"},
-    {-0.004f, "-4.000000E-03", "  -.40000E-02", " .00"},  // rounds to zero: no sign
-    {0.125f, "1.250000E-01", "   .12500E+00", " .13"},    // half up, not to even
+    {-0.004f, "-4.000000E-03", "  -.40000E-02", " .00"},     // rounds to zero: no sign
+    {0.125f, "1.250000E-01", "   .12500E+00", " .13"},       // half up, not to even
     {0.005f, "5.000000E-03", "   .50000E-02", " .00"},       // 0.004999999888...
     {0.00500001f, "5.000010E-03", "   .50000E-02", " .01"},  // carry out of nothing
     // Range ends of single precision.
@@ -125,7 +125,8 @@ TEST(number_editing, texts_fit_their_fields_and_round_to_kept_digits) {
         const std::string e_as_number = field.substr(0, point) + "0" + field.substr(point);
         // The decimal digits are taken to 16 places first; allow for that step.
         ASSERT_LE(std::fabs(value_of(free) - exact), (0.5e-6 + 1e-15) * unit * 1.0000001) << free << " for " << exact;
-        ASSERT_LE(std::fabs(value_of(e_as_number) - exact), (0.5e-4 + 1e-15) * unit * 1.0000001) << e << " for " << exact;
+        ASSERT_LE(std::fabs(value_of(e_as_number) - exact), (0.5e-4 + 1e-15) * unit * 1.0000001)
+            << e << " for " << exact;
         ASSERT_EQ(std::signbit(value_of(free)), std::signbit(x)) << free;
     }
 }

@@ -38,7 +38,7 @@ TEST_F(record_files, replace_a_file_of_any_spelling_leaving_one) {
     RecordFile file("CURLOAD.TIM");
     file.write(" new");
     file.close();
-    file.close();  // a second close does nothing
+    file.close();                         // a second close does nothing
     const std::string names = listing();  // "name;" for each file
     ASSERT_EQ(std::count(names.begin(), names.end(), ';'), 1) << names;
     const std::string kept = names.substr(0, names.size() - 1);

@@ -47,7 +47,8 @@ struct chain_result {
 
 chain_result frequency_chain(const duxel::testing::case_values& c, float f) {
     duxel::testing::set_case(c);
-    const float omega = duxel::testing::angular(f), zero = 0, h = line.height, length = line.length, zo = observation.zo;
+    const float omega = duxel::testing::angular(f), zero = 0, h = line.height, length = line.length,
+                zo = observation.zo;
     complex v{0, 0}, z{loads.r1, 0};
     duxel_section_up(omega, v, z, zero, h);
     line_section(omega, v, z, zero);

@@ -1,10 +1,10 @@
 // The run's error reports: each ends the process, so these are death tests.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cmath>
+#include <cstdlib>
 
 #include "console.h"
 #include "number_editing.h"
@@ -31,9 +31,11 @@ TEST_F(run_errors, reports_read_errors_and_end_of_file_with_file_and_line) {
          R"(^duxel: read error in file "DUXEL\.DAT", line 3: "1\.25!" is not a number)"},
         {"Title\r\n100                 ! L\r\n                    ! H  Line Height (in m)\r\n",
          R"(^duxel: read error in file "DUXEL\.DAT", line 3: "!" is not a number)"},
-        {"Title\n1e39\n", R"(^duxel: read error in file "DUXEL\.DAT", line 2: "1e39" is outside the single-precision range)"},
+        {"Title\n1e39\n",
+         R"(^duxel: read error in file "DUXEL\.DAT", line 2: "1e39" is outside the single-precision range)"},
         {"Title\n\x01\x7f\n", R"(^duxel: read error in file "DUXEL\.DAT", line 2: "\\x01\\x7F" is not a number)"},
-        {"Title\r\n100                 ! L\r\n", R"(^duxel: end of file in "DUXEL\.DAT" after line 2: a number was expected)"},
+        {"Title\r\n100                 ! L\r\n",
+         R"(^duxel: end of file in "DUXEL\.DAT" after line 2: a number was expected)"},
         {"Title\r\n100\r\n\r\n  \r\n", R"(^duxel: end of file in "DUXEL\.DAT" after line 4: a number was expected)"},
         {"", R"(^duxel: end of file in "DUXEL\.DAT": a text line was expected)"},
         {nullptr, R"(^duxel: end of file in "DUXEL\.DAT": the file does not exist)"},
@@ -62,24 +64,50 @@ TEST_F(run_errors, cuts_a_long_bad_text_in_the_report) {
             reader.read_text_field(80);
             reader.read_real();
         },
-        ExitedWithCode(exit_run_error), R"(line 2: "7{60}\.\.\." is not a number)" "\n$");
+        ExitedWithCode(exit_run_error),
+        R"(line 2: "7{60}\.\.\." is not a number)"
+        "\n$");
 }
 
 // Each runs one computation with the traps on.
-void float_division_by_zero() { volatile float z = 0, r = 1 / z; (void)r; }
-void float_overflow() { volatile float big = 3e38f, r = big * 10; (void)r; }
-void float_invalid() { volatile float z = 0, r = z / z; (void)r; }
-void extended_division_by_zero() { volatile long double z = 0, r = 1 / z; (void)r; }
-void extended_overflow() { volatile long double big = 1e4000L, r = big * big; (void)r; }
-void extended_invalid() { volatile long double m = -1, r = std::sqrt(m); (void)r; }
+void float_division_by_zero() {
+    volatile float z = 0, r = 1 / z;
+    (void)r;
+}
+void float_overflow() {
+    volatile float big = 3e38f, r = big * 10;
+    (void)r;
+}
+void float_invalid() {
+    volatile float z = 0, r = z / z;
+    (void)r;
+}
+void extended_division_by_zero() {
+    volatile long double z = 0, r = 1 / z;
+    (void)r;
+}
+void extended_overflow() {
+    volatile long double big = 1e4000L, r = big * big;
+    (void)r;
+}
+void extended_invalid() {
+    volatile long double m = -1, r = std::sqrt(m);
+    (void)r;
+}
 // The x87 unit reports this one at its next instruction; editing the value is one.
 void extended_to_float_overflow() {
     volatile long double big = 1e39L;
     volatile float r = static_cast<float>(big);
     free_form_number(r);
 }
-void log_of_zero() { volatile float z = 0, r = std::log(z); (void)r; }
-void acos_out_of_domain() { volatile float two = 2, r = std::acos(two); (void)r; }
+void log_of_zero() {
+    volatile float z = 0, r = std::log(z);
+    (void)r;
+}
+void acos_out_of_domain() {
+    volatile float two = 2, r = std::acos(two);
+    (void)r;
+}
 
 TEST(floating_point_traps, end_the_run_naming_the_error) {
     struct Case {
@@ -107,7 +135,8 @@ TEST(floating_point_traps, end_the_run_naming_the_error) {
                 std::_Exit(0);
             },
             ExitedWithCode(exit_run_error),
-            std::string("^duxel: run-time error: ") + c.report + " while computing the response at frequency 12 of 1024\n");
+            std::string("^duxel: run-time error: ") + c.report +
+                " while computing the response at frequency 12 of 1024\n");
     }
 }
 
@@ -156,7 +185,8 @@ TEST_F(run_errors, keep_what_files_and_console_were_given) {
 
 TEST_F(run_errors, report_a_file_that_cannot_be_created) {
     EXPECT_EXIT(RecordFile("gone/curload.tim"), ExitedWithCode(exit_run_error),
-                R"(^duxel: run-time error: cannot create file "gone/curload\.tim": No such file or directory)" "\n$");
+                R"(^duxel: run-time error: cannot create file "gone/curload\.tim": No such file or directory)"
+                "\n$");
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 // each with the incident plus earth-reflected field at its middle as a lumped
 // series source. The field comes from the plane wave's geometry, not from the
 // closed forms.
+#include "sections.h"
 #include "engine_case.h"
 #include "line_model.h"
-#include "sections.h"
 #include "trapped_test.h"
 
 #include <gtest/gtest.h>
@@ -40,15 +40,17 @@ struct pair {
 // the wave the earth reflects (rv, rh). Phasors exp(+j w t).
 struct plane_wave {
     long double k0;
-    vec3 k_inc, k_ref;            // propagation directions
+    vec3 k_inc, k_ref;               // propagation directions
     vec3 e_vert, e_vert_ref, e_hor;  // polarization vectors
     long double c_alpha, s_alpha;
     lc rv, rh;
 
     plane_wave(float omega, lc rv_, lc rh_) : rv(rv_), rh(rh_) {
         auto single = [](long double x) { return static_cast<long double>(static_cast<float>(x)); };
-        const long double cp = single(std::cos((long double)angles.psi)), sp = single(std::sin((long double)angles.psi));
-        const long double cf = single(std::cos((long double)angles.phi)), sf = single(std::sin((long double)angles.phi));
+        const long double cp = single(std::cos((long double)angles.psi)),
+                          sp = single(std::sin((long double)angles.psi));
+        const long double cf = single(std::cos((long double)angles.phi)),
+                          sf = single(std::sin((long double)angles.phi));
         c_alpha = single(std::cos((long double)angles.alpha));
         s_alpha = single(std::sin((long double)angles.alpha));
         k0 = static_cast<long double>(omega) / constants.c0;
@@ -99,7 +101,8 @@ reference reference_section(pair in, vec3 start, vec3 dir, long double len, lc z
 }
 
 long double duxel_impedance() {
-    return constants.z0 / (2 * (long double)constants.pi) * std::log(2 * (long double)line.height / (line.radius / 100.0L));
+    return constants.z0 / (2 * (long double)constants.pi) *
+           std::log(2 * (long double)line.height / (line.radius / 100.0L));
 }
 
 struct section_case {
@@ -202,7 +205,6 @@ TEST_F(sections_check, duxel_sections_match_cascade_of_short_sections) {
     }
 }
 
-
 // ---- edge cases ----
 
 using section_call = std::function<void(complex& v, complex& z)>;
@@ -258,7 +260,8 @@ TEST_F(sections_check, matched_start_keeps_the_impedance_and_delays_the_voltage)
     } matched_cases[] = {
         {"line", zc, std::exp(-lc(gamma) * (long double)line.length),
          [&](complex& v, complex& z) { line_section(w, v, z, 0.0f); }},
-        {"duxel up", zv, std::exp(-jk * (long double)h), [&](complex& v, complex& z) { duxel_section_up(w, v, z, 0.0f, h); }},
+        {"duxel up", zv, std::exp(-jk * (long double)h),
+         [&](complex& v, complex& z) { duxel_section_up(w, v, z, 0.0f, h); }},
         {"duxel down", zv, std::exp(-jk * (long double)(h - zo)),
          [&](complex& v, complex& z) { duxel_section_down(w, v, z, 5.0f, h, zo); }},
     };
@@ -348,11 +351,11 @@ const failure_case failure_cases[] = {
     {"psi = -90 degrees downward", [](case_values& c) { c.psi = -90; }, nullptr,
      [](complex& v, complex& z) { duxel_section_down(chain_omega(), v, z, line.length, line.height, 0.0f); },
      "invalid floating-point operation while carrying the Thevenin pair down a duxel"},
-    {"Z = -Zv: exact zero in the duxel's reflection divisor", [](case_values&) {}, [](complex& z) { z = -stored_duxel_impedance(); },
+    {"Z = -Zv: exact zero in the duxel's reflection divisor", [](case_values&) {},
+     [](complex& z) { z = -stored_duxel_impedance(); },
      [](complex& v, complex& z) { duxel_section_up(chain_omega(), v, z, 0.0f, line.height); },
      "division by zero while carrying the Thevenin pair up a duxel"},
-    {"Z = -Zc: exact zero in the line's reflection divisor",
-     [](case_values&) {},
+    {"Z = -Zc: exact zero in the line's reflection divisor", [](case_values&) {},
      [](complex& z) {
          complex gamma;
          line_parameters(chain_omega(), earth.sigma, earth.eps, line.height, line.radius, gamma, z);

@@ -11,8 +11,8 @@ namespace duxel::forms {
 // How a started engine ended.
 struct EngineEnd {
     static constexpr int unknown = -1;  // an exit status that could not be learned
-    int exitStatus = 0;  // its exit status when it ended by itself, or unknown
-    int signal = 0;      // the signal that ended it, or 0
+    int exitStatus = 0;                 // its exit status when it ended by itself, or unknown
+    int signal = 0;                     // the signal that ended it, or 0
     bool normal() const { return signal == 0 && exitStatus == 0; }
 };
 

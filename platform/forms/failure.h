@@ -23,8 +23,7 @@ enum FailureNumber : int {
 
 class Failure : public std::runtime_error {
 public:
-    Failure(int number, const QString& description)
-        : std::runtime_error(description.toStdString()), m_number(number) {}
+    Failure(int number, const QString& description) : std::runtime_error(description.toStdString()), m_number(number) {}
     int number() const { return m_number; }
 
 private:

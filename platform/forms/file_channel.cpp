@@ -120,7 +120,8 @@ void FileChannel::close() {
     if (m_mode == Output) {
         // A replacement puts itself in place and leaves no other spelling behind.
         const bool committed = m_replacement ? m_replacement->commit() : m_output->commit();
-        const auto written = m_output ? std::filesystem::path(m_output->fileName().toStdString()) : std::filesystem::path();
+        const auto written = m_output ? std::filesystem::path(m_output->fileName().toStdString())
+                                      : std::filesystem::path();
         m_output.reset();
         m_replacement.reset();
         m_mode.reset();

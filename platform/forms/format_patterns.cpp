@@ -10,12 +10,12 @@ namespace duxel::forms {
 namespace {
 
 struct Pattern {
-    QString prefix;        // literal characters before the first digit place
+    QString prefix;  // literal characters before the first digit place
     int minIntegerDigits = 0;
     bool thousands = false;
-    int decimals = 0;      // digit places after the point
+    int decimals = 0;  // digit places after the point
     bool optionalDecimals = false;
-    QString between;       // literals between the mantissa and the exponent
+    QString between;  // literals between the mantissa and the exponent
     bool exponent = false;
     QChar exponentLetter;
     bool exponentPlus = false;
@@ -86,9 +86,16 @@ Decimal roundAt(Decimal d, int places) {
     const bool up = d.digits[keep] >= '5';
     d.digits.resize(keep);
     for (int i = keep - 1; up && i >= 0; --i) {
-        if (d.digits[i] != '9') { ++d.digits[i]; return d; }
+        if (d.digits[i] != '9') {
+            ++d.digits[i];
+            return d;
+        }
         d.digits[i] = '0';
-        if (i == 0) { d.digits.insert(d.digits.begin(), '1'); ++d.point; return d; }
+        if (i == 0) {
+            d.digits.insert(d.digits.begin(), '1');
+            ++d.point;
+            return d;
+        }
     }
     if (up && keep == 0) {
         d.digits.assign(1, '1');
@@ -133,7 +140,10 @@ QString formatPattern(double x, const QString& pattern) {
         exponent = d.point - integerDigits;
         d.point = integerDigits;
         d = roundAt(d, p.decimals);
-        if (d.point > integerDigits) { ++exponent; d.point = integerDigits; }
+        if (d.point > integerDigits) {
+            ++exponent;
+            d.point = integerDigits;
+        }
     } else {
         d = roundAt(d, p.decimals);
     }

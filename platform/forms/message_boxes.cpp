@@ -4,8 +4,7 @@
 
 namespace duxel::forms {
 
-std::unique_ptr<QMessageBox> makeMessageBox(QWidget* owner, const QString& text, int style,
-                                            const QString& caption) {
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* owner, const QString& text, int style, const QString& caption) {
     auto box = std::make_unique<QMessageBox>(owner);
     box->setText(text);
     box->setWindowTitle(caption.isEmpty() ? programTitle : caption);

@@ -24,8 +24,7 @@ public:
 };
 
 // The box as the program shows it (not yet shown), owned by the caller.
-std::unique_ptr<QMessageBox> makeMessageBox(QWidget* owner, const QString& text, int style,
-                                            const QString& caption);
+std::unique_ptr<QMessageBox> makeMessageBox(QWidget* owner, const QString& text, int style, const QString& caption);
 
 class QtMessageBoxes : public MessageBoxes {
 public:

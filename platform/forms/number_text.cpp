@@ -1,7 +1,7 @@
 #include "number_text.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -57,9 +57,7 @@ std::string layout(const Digits& d) {
     return exponent;
 }
 
-bool readsAsFinite(const std::string& text) {
-    return std::isfinite(textToNumber(QString::fromStdString(text)));
-}
+bool readsAsFinite(const std::string& text) { return std::isfinite(textToNumber(QString::fromStdString(text))); }
 
 // Rounding to 15 digits never leaves the double range: next to the largest
 // double, a digit less keeps the text finite. A text longer than `room` loses

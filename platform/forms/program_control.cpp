@@ -1,8 +1,8 @@
 #include "file_channel.h"
 #include "services.h"
 
-#include <cstdio>
 #include <unistd.h>
+#include <cstdio>
 
 namespace duxel::forms {
 

@@ -93,9 +93,9 @@ struct SpawnSetup {
 
 // Standard input from `input`, standard output and error both into `output`,
 // in `directory`, and no other descriptor of the driver's (its instance lock
-// among them: an engine that outlives the driver must not hold it). The engine's run time traps its own signals: it starts with
-// none blocked and the default action for those the driver's libraries may
-// have changed. SIGPIPE stays ignored (see QtEngineStarter).
+// among them: an engine that outlives the driver must not hold it). The engine's run time traps its own signals: it
+// starts with none blocked and the default action for those the driver's libraries may have changed. SIGPIPE stays
+// ignored (see QtEngineStarter).
 void prepare(SpawnSetup& setup, const Pipe& input, const Pipe& output, const QByteArray& directory) {
     if (posix_spawn_file_actions_adddup2(&setup.actions, input.read, STDIN_FILENO) != 0 ||
         posix_spawn_file_actions_adddup2(&setup.actions, output.write, STDOUT_FILENO) != 0 ||
@@ -115,8 +115,7 @@ void prepare(SpawnSetup& setup, const Pipe& input, const Pipe& output, const QBy
 std::filesystem::path findProgram(const QString& programInformationFile, const QString& directory) {
     const QString programName = QFileInfo(programInformationFile).completeBaseName();
     if (programName.isEmpty()) throw notFound();
-    const std::filesystem::path program =
-        platform::find_existing(QDir(directory).filePath(programName).toStdString());
+    const std::filesystem::path program = platform::find_existing(QDir(directory).filePath(programName).toStdString());
     struct stat info {};
     if (program.empty() || ::stat(program.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) throw notFound();
     return program;
@@ -127,8 +126,7 @@ std::filesystem::path findProgram(const QString& programInformationFile, const Q
 // ---- one started engine ----
 
 QtEngineProcess::QtEngineProcess(pid_t pid, int input, int output)
-    : m_pid(pid), m_input(input), m_output(output),
-      m_processHandle(int(::syscall(SYS_pidfd_open, pid, 0))) {
+    : m_pid(pid), m_input(input), m_output(output), m_processHandle(int(::syscall(SYS_pidfd_open, pid, 0))) {
     setNonBlocking(m_input);
     setNonBlocking(m_output);
     m_outputNotifier = std::make_unique<QSocketNotifier>(m_output, QSocketNotifier::Read);
@@ -266,8 +264,7 @@ EngineProcess& QtEngineStarter::start(const QString& programInformationFile, con
     prepare(setup, input, output, QFile::encodeName(directory.isEmpty() ? QDir::currentPath() : directory));
     char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
     pid_t pid = 0;
-    if (posix_spawn(&pid, path.c_str(), &setup.actions, &setup.attributes, argv, environ) != 0)
-        throw notStartable();
+    if (posix_spawn(&pid, path.c_str(), &setup.actions, &setup.attributes, argv, environ) != 0) throw notStartable();
     // Engines that have ended are of no further use; one still running (left
     // by a run that was abandoned) is kept until it has been reaped.
     std::erase_if(m_processes, [](const auto& p) { return !p->running(); });

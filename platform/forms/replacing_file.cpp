@@ -2,9 +2,9 @@
 
 #include "file_names.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 namespace duxel::forms {
 namespace {

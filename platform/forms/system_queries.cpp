@@ -29,7 +29,8 @@ QString accountName() {
     passwd entry{};
     passwd* found = nullptr;
     if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return {};
-    const QString fullName = QString::fromLocal8Bit(found->pw_gecos ? found->pw_gecos : "").section(u',', 0, 0).trimmed();
+    const QString fullName =
+        QString::fromLocal8Bit(found->pw_gecos ? found->pw_gecos : "").section(u',', 0, 0).trimmed();
     return fullName.isEmpty() ? QString::fromLocal8Bit(found->pw_name) : fullName;
 }
 
@@ -56,7 +57,8 @@ QString releaseNumber(const QString& release) {
 }
 
 QString processorFromCpuinfo(const QByteArray& cpuinfo) {
-    static const QRegularExpression pattern(QStringLiteral("^model name\\s*:(.*)$"), QRegularExpression::MultilineOption);
+    static const QRegularExpression pattern(QStringLiteral("^model name\\s*:(.*)$"),
+                                            QRegularExpression::MultilineOption);
     return pattern.match(QString::fromLatin1(cpuinfo)).captured(1).simplified();
 }
 
@@ -104,17 +106,14 @@ std::optional<QString> HostSystemQueries::registeredString(int number) const {
 int HostSystemQueries::systemMetrics(int index) const {
     const QStyle* style = QApplication::style();
     switch (index) {
-    case captionHeightMetric:
-        return style ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
+    case captionHeightMetric: return style ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
     case menuBarHeightMetric: {
         QMenuBar bar;
         bar.addMenu(QStringLiteral("M"));
         return bar.sizeHint().height();
     }
-    case sizeButtonHeightMetric:
-        return style ? style->pixelMetric(QStyle::PM_TitleBarButtonSize) : 0;
-    default:
-        return 0;
+    case sizeButtonHeightMetric: return style ? style->pixelMetric(QStyle::PM_TitleBarButtonSize) : 0;
+    default: return 0;
     }
 }
 

@@ -73,9 +73,9 @@ public:
 };
 
 // Plain parsers of the host's texts, kept apart so that tests can feed them.
-VersionNumber versionFromRelease(const QString& release);        // "6.1.0-18-amd64" -> 6, 1
-QString releaseNumber(const QString& release);                   // "6.1.0-18-amd64" -> "6.1.0"
-QString processorFromCpuinfo(const QByteArray& cpuinfo);         // its model name; empty when none
+VersionNumber versionFromRelease(const QString& release);  // "6.1.0-18-amd64" -> 6, 1
+QString releaseNumber(const QString& release);             // "6.1.0-18-amd64" -> "6.1.0"
+QString processorFromCpuinfo(const QByteArray& cpuinfo);   // its model name; empty when none
 std::optional<std::uint64_t> availableBytesFromMeminfo(const QByteArray& meminfo);
 bool cpuinfoHasFpu(const QByteArray& cpuinfo);
 

@@ -27,7 +27,9 @@ void placeInTwips(QWidget* widget, int left, int top, int width, int height) {
     widget->setGeometry(twipsRect(left, top, width, height));
 }
 
-void placeInTwips(QWidget* widget, const QRect& twips) { widget->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height())); }
+void placeInTwips(QWidget* widget, const QRect& twips) {
+    widget->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+}
 
 void fixSizeInTwips(QWidget* widget, int width, int height) {
     widget->setFixedSize(twipsToPixels(width), twipsToPixels(height));

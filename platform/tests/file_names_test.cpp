@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace duxel::platform;
@@ -45,11 +45,15 @@ protected:
 };
 
 TEST_F(FileNames, names_match_without_case_and_trailing_blanks) {
-    struct Case { const char* a; const char* b; bool same; };
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
     const Case cases[] = {
-        {"CURLOAD.TIM", "curload.tim", true}, {"curload.tim ", "CURLOAD.TIM", true},
+        {"CURLOAD.TIM", "curload.tim", true},   {"curload.tim ", "CURLOAD.TIM", true},
         {"curload.tim  ", "curload.tim", true}, {" curload.tim", "curload.tim", false},
-        {"il.tim", "il_1.tim", false},        {"", "", true},
+        {"il.tim", "il_1.tim", false},          {"", "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + "|" + c.b);
@@ -141,7 +145,8 @@ struct Writer {
     const char* how;
     bool (*write)(const std::string&);
 };
-const Writer writers[] = {{"created anew", write_replacing}, {"renamed over", write_by_rename}, {"copied", write_by_copy}};
+const Writer writers[] = {
+    {"created anew", write_replacing}, {"renamed over", write_by_rename}, {"copied", write_by_copy}};
 
 TEST_F(FileNames, fixed_names_are_replaced_and_never_written_through) {
     for (const Writer& w : writers) {

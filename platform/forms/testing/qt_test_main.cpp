@@ -15,16 +15,14 @@
 
 namespace duxel::test {
 
-std::vector<RegisteredTest>& testRegistry()
-{
+std::vector<RegisteredTest>& testRegistry() {
     static std::vector<RegisteredTest> registry;
     return registry;
 }
 
 }  // namespace duxel::test
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     using duxel::test::testRegistry;
     if (argc == 2 && std::strcmp(argv[1], "--list-classes") == 0) {
         for (const auto& test : testRegistry()) std::printf("%s\n", test.name);

@@ -19,8 +19,7 @@ struct RegisteredTest {
 
 std::vector<RegisteredTest>& testRegistry();
 
-inline bool registerTest(const char* name, TestFactory factory)
-{
+inline bool registerTest(const char* name, TestFactory factory) {
     testRegistry().push_back({name, std::move(factory)});
     return true;
 }
@@ -28,6 +27,6 @@ inline bool registerTest(const char* name, TestFactory factory)
 }  // namespace duxel::test
 
 // Put after the test class's definition, once per class, at namespace scope.
-#define DUXEL_REGISTER_TEST(Class) \
-    [[maybe_unused]] static const bool duxelRegistered##Class = \
-        ::duxel::test::registerTest(#Class, [] { return std::unique_ptr<QObject>(new Class); })
+#define DUXEL_REGISTER_TEST(Class)                                                           \
+    [[maybe_unused]] static const bool duxelRegistered##Class = ::duxel::test::registerTest( \
+        #Class, [] { return std::unique_ptr<QObject>(new Class); })

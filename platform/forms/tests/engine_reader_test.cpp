@@ -1,10 +1,10 @@
 // The driver's number texts against the engine: every text the driver writes
 // is read by the engine's free-form reader as the same value, and every text
 // the engine writes is read by the driver's text-to-number conversion.
-#include "test_registry.h"
 #include "free_form_reader.h"
 #include "number_text.h"
 #include "records.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -17,10 +17,31 @@ namespace {
 
 // Values a case or a waveform holds, and awkward ones, all within single precision
 // (a larger value is a read error of the engine, as it should be).
-constexpr double driverValues[] = {5, 0.8, 0.15, 20, -50, 45, 90, 0, 1e6, 1, 1e-5, 1e-30,
-                                   0.1 + 0.2, 1.0 / 3, -2.0 / 3, 123456789, 999999999999999.0,
-                                   1e-9, 2.5e-3, 16384, 1e-6 * 1023 / 2047, 5e-38, 3.4e38,
-                                   -2.0 / 3 * 1e-7, 1e-3 / 3 * 1.5};
+constexpr double driverValues[] = {5,
+                                   0.8,
+                                   0.15,
+                                   20,
+                                   -50,
+                                   45,
+                                   90,
+                                   0,
+                                   1e6,
+                                   1,
+                                   1e-5,
+                                   1e-30,
+                                   0.1 + 0.2,
+                                   1.0 / 3,
+                                   -2.0 / 3,
+                                   123456789,
+                                   999999999999999.0,
+                                   1e-9,
+                                   2.5e-3,
+                                   16384,
+                                   1e-6 * 1023 / 2047,
+                                   5e-38,
+                                   3.4e38,
+                                   -2.0 / 3 * 1e-7,
+                                   1e-3 / 3 * 1.5};
 
 // The engine's reading of one case data line: the value field, then its comment.
 float engineRead(const QString& line, duxel::read_status& status) {

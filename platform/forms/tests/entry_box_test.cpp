@@ -1,8 +1,8 @@
 // The entry boxes' key and focus rules: the number rule as a table of codes,
 // then the filter on real boxes with each of its options.
-#include "test_registry.h"
-#include "beep.h"
 #include "entry_box.h"
+#include "beep.h"
+#include "test_registry.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -43,11 +43,16 @@ private slots:
     }
 
     void numberRuleDecidesEachCode() {
-        struct Case { int code; bool minusAccepted; KeyOutcome outcome; };
+        struct Case {
+            int code;
+            bool minusAccepted;
+            KeyOutcome outcome;
+        };
         const Case cases[] = {
-            {8, false, KeyOutcome::Pass},   {46, false, KeyOutcome::Pass},  {13, false, KeyOutcome::Enter},
-            {45, true, KeyOutcome::Pass},   {45, false, KeyOutcome::DropWithBeep},
-            {'0', false, KeyOutcome::Pass}, {'9', false, KeyOutcome::Pass}, {'/', false, KeyOutcome::DropWithBeep},
+            {8, false, KeyOutcome::Pass},           {46, false, KeyOutcome::Pass},
+            {13, false, KeyOutcome::Enter},         {45, true, KeyOutcome::Pass},
+            {45, false, KeyOutcome::DropWithBeep},  {'0', false, KeyOutcome::Pass},
+            {'9', false, KeyOutcome::Pass},         {'/', false, KeyOutcome::DropWithBeep},
             {':', false, KeyOutcome::DropWithBeep}, {'e', true, KeyOutcome::DropWithBeep},
             {'+', true, KeyOutcome::DropWithBeep},  {',', true, KeyOutcome::DropWithBeep},
             {' ', false, KeyOutcome::DropWithBeep}, {27, false, KeyOutcome::DropWithBeep},
@@ -63,7 +68,10 @@ private slots:
         int enters = 0;
         EntryBoxRules rules;
         rules.minusAccepted = [&] { return minus; };
-        rules.enter = [&] { ++enters; other->setFocus(); };
+        rules.enter = [&] {
+            ++enters;
+            other->setFocus();
+        };
         installEntryRules(box, rules);
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));

@@ -1,8 +1,8 @@
 // The single file channel and the directory services on real temporary files.
-#include "test_registry.h"
+#include "file_channel.h"
 #include "directory.h"
 #include "failure.h"
-#include "file_channel.h"
+#include "test_registry.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,8 +101,7 @@ private slots:
         channel.open(QStringLiteral("new.dat"), FileChannel::Output);
         QCOMPARE(failureOf([&] { channel.open(QStringLiteral("other.dat"), FileChannel::Output); }),
                  int(FileAlreadyOpen));
-        QCOMPARE(failureOf([&] { channel.open(at("no/such/dir/x.dat"), FileChannel::Output); }),
-                 int(FileAlreadyOpen));
+        QCOMPARE(failureOf([&] { channel.open(at("no/such/dir/x.dat"), FileChannel::Output); }), int(FileAlreadyOpen));
         channel.close();
         QCOMPARE(failureOf([&] { channel.open(at("no/such/dir/x.dat"), FileChannel::Output); }),
                  int(PathFileAccessError));

@@ -1,7 +1,7 @@
 // The index tab control: rows of equal tabs, a click shows its page, and the
 // current tab's row stands next to the page.
-#include "test_registry.h"
 #include "index_tab.h"
+#include "test_registry.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -19,7 +19,8 @@ private slots:
         tabs = std::make_unique<IndexTab>(nullptr, 3);
         tabs->resize(389, 215);
         pages.clear();
-        for (const char* caption : {"Line Propeties", "Loads", "Earth Properties", "Incident Field", "Observation Pt."}) {
+        for (const char* caption :
+             {"Line Propeties", "Loads", "Earth Properties", "Incident Field", "Observation Pt."}) {
             pages << new QWidget;
             QCOMPARE(tabs->addTab(pages.last(), QLatin1String(caption)), pages.size() - 1);
         }

@@ -1,7 +1,7 @@
 // Number texts in both directions, and the pattern formats, as tables.
-#include "test_registry.h"
-#include "format_patterns.h"
 #include "number_text.h"
+#include "format_patterns.h"
+#include "test_registry.h"
 
 #include <QTest>
 
@@ -17,13 +17,33 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("value");
         const std::pair<const char*, double> cases[] = {
-            {"5", 5},           {"  5", 5},         {"-2.5", -2.5},      {"+7", 7},
-            {".8", 0.8},        {"-.5", -0.5},      {"5.", 5},           {"1E-05", 1e-5},
-            {"1e-5", 1e-5},     {"1.5e+3", 1500},   {"0.00e+00", 0},     {"1.00e+06", 1e6},
-            {".10000E+01", 1},  {"-.32500E+01", -3.25}, {"   .00000E+00", 0},
-            {"12abc", 12},      {"5!comment", 5},   {"1.2.3", 1.2},      {"7/8", 7},
-            {"1,5", 1},         {"2e", 2},          {"2e+", 2},          {"abc", 0},
-            {"", 0},            {"-", 0},           {".", 0},            {"1 000", 1},
+            {"5", 5},
+            {"  5", 5},
+            {"-2.5", -2.5},
+            {"+7", 7},
+            {".8", 0.8},
+            {"-.5", -0.5},
+            {"5.", 5},
+            {"1E-05", 1e-5},
+            {"1e-5", 1e-5},
+            {"1.5e+3", 1500},
+            {"0.00e+00", 0},
+            {"1.00e+06", 1e6},
+            {".10000E+01", 1},
+            {"-.32500E+01", -3.25},
+            {"   .00000E+00", 0},
+            {"12abc", 12},
+            {"5!comment", 5},
+            {"1.2.3", 1.2},
+            {"7/8", 7},
+            {"1,5", 1},
+            {"2e", 2},
+            {"2e+", 2},
+            {"abc", 0},
+            {"", 0},
+            {"-", 0},
+            {".", 0},
+            {"1 000", 1},
         };
         for (auto [text, value] : cases) QTest::newRow(text) << QString::fromLatin1(text) << value;
     }
@@ -37,14 +57,22 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("box");
-        QTest::newRow("5") << 5.0 << " 5" << "5";
-        QTest::newRow("0") << 0.0 << " 0" << "0";
-        QTest::newRow("-0.5") << -0.5 << "-.5" << "-.5";
-        QTest::newRow("0.8") << 0.8 << " .8" << ".8";
-        QTest::newRow("1000000") << 1e6 << " 1000000" << "1000000";
-        QTest::newRow("0.001") << 0.001 << " .001" << ".001";
-        QTest::newRow("1E-30") << 1e-30 << " 1E-30" << "1E-30";
-        QTest::newRow("1.5E+300") << 1.5e300 << " 1.5E+300" << "1.5E+300";
+        QTest::newRow("5") << 5.0 << " 5"
+                           << "5";
+        QTest::newRow("0") << 0.0 << " 0"
+                           << "0";
+        QTest::newRow("-0.5") << -0.5 << "-.5"
+                              << "-.5";
+        QTest::newRow("0.8") << 0.8 << " .8"
+                             << ".8";
+        QTest::newRow("1000000") << 1e6 << " 1000000"
+                                 << "1000000";
+        QTest::newRow("0.001") << 0.001 << " .001"
+                               << ".001";
+        QTest::newRow("1E-30") << 1e-30 << " 1E-30"
+                               << "1E-30";
+        QTest::newRow("1.5E+300") << 1.5e300 << " 1.5E+300"
+                                  << "1.5E+300";
     }
     void numberTextHasTheSignPlace() {
         QFETCH(double, value);
@@ -57,9 +85,23 @@ private slots:
     // Every number text reads back as the same double when 15 digits suffice,
     // within 15 significant digits otherwise.
     void numberTextsReadBack() {
-        const double values[] = {5, 0.8, 0.15, 20, 45, 1e6, 1.5, -3.25, 0.1 + 0.2, 1.0 / 3, 2.0 / 3 * 1e-7,
-                                 123456789012345.0, 1234567890123456789.0, -9.87654321e-200, 5e-324,
-                                 0.0099, 16384};
+        const double values[] = {5,
+                                 0.8,
+                                 0.15,
+                                 20,
+                                 45,
+                                 1e6,
+                                 1.5,
+                                 -3.25,
+                                 0.1 + 0.2,
+                                 1.0 / 3,
+                                 2.0 / 3 * 1e-7,
+                                 123456789012345.0,
+                                 1234567890123456789.0,
+                                 -9.87654321e-200,
+                                 5e-324,
+                                 0.0099,
+                                 16384};
         for (double x : values) {
             const QString text = numberText(x);
             const double back = textToNumber(text);
@@ -125,18 +167,30 @@ private slots:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("text");
         const std::tuple<double, const char*, const char*> cases[] = {
-            {1e6, "0.00e+00", "1.00e+06"},        {0, "0.00e+00", "0.00e+00"},
-            {2e6, "0.00e+00", "2.00e+06"},        {0.000123, "0.00e+00", "1.23e-04"},
-            {-45678, "0.00e+00", "-4.57e+04"},    {9.999e5, "0.00e+00", "1.00e+06"},
-            {1000.5, " 0.000 E-00", " 1.001 E03"}, {0.0099, " 0.000 E-00", " 9.900 E-03"},
-            {-2000, " 0.000 E-00", "-2.000 E03"}, {0, " 0.000 E-00", " 0.000 E00"},
-            {999.9, " 0.000", " 999.900"},        {0.01, " 0.000", " 0.010"},
-            {-1000, " 0.000", "-1000.000"},       {0.0005, " 0.000", " 0.001"},
-            {1234567, "#,###,##0", "1,234,567"},  {0, "#,###,##0", "0"},
-            {512, "#,###,##0", "512"},            {65432.7, "#,###,##0", "65,433"},
-            {5, "00", "05"},                      {10, "00", "10"},
-            {95, "00", "95"},                     {2.5, "00", "03"},
-            {1.5, "", "1.5"},                     {-1.5, "", "-1.5"},
+            {1e6, "0.00e+00", "1.00e+06"},
+            {0, "0.00e+00", "0.00e+00"},
+            {2e6, "0.00e+00", "2.00e+06"},
+            {0.000123, "0.00e+00", "1.23e-04"},
+            {-45678, "0.00e+00", "-4.57e+04"},
+            {9.999e5, "0.00e+00", "1.00e+06"},
+            {1000.5, " 0.000 E-00", " 1.001 E03"},
+            {0.0099, " 0.000 E-00", " 9.900 E-03"},
+            {-2000, " 0.000 E-00", "-2.000 E03"},
+            {0, " 0.000 E-00", " 0.000 E00"},
+            {999.9, " 0.000", " 999.900"},
+            {0.01, " 0.000", " 0.010"},
+            {-1000, " 0.000", "-1000.000"},
+            {0.0005, " 0.000", " 0.001"},
+            {1234567, "#,###,##0", "1,234,567"},
+            {0, "#,###,##0", "0"},
+            {512, "#,###,##0", "512"},
+            {65432.7, "#,###,##0", "65,433"},
+            {5, "00", "05"},
+            {10, "00", "10"},
+            {95, "00", "95"},
+            {2.5, "00", "03"},
+            {1.5, "", "1.5"},
+            {-1.5, "", "-1.5"},
         };
         for (auto [value, pattern, text] : cases)
             QTest::newRow(qPrintable(QStringLiteral("%1 '%2'").arg(value).arg(QLatin1String(pattern))))
@@ -152,8 +206,7 @@ private slots:
     // The sigma box shows 1.00e+06 and the value is read back with its exponent.
     void patternTextsReadBack() {
         for (double x : {1e6, 2.5e-3, 47000.0})
-            QCOMPARE(textToNumber(formatPattern(x, QStringLiteral("0.00e+00"))),
-                     QString::number(x, 'e', 2).toDouble());
+            QCOMPARE(textToNumber(formatPattern(x, QStringLiteral("0.00e+00"))), QString::number(x, 'e', 2).toDouble());
     }
 };
 

@@ -1,12 +1,12 @@
 // The window services: message boxes, the common dialog, the help viewer,
 // twips and the instance lock.
-#include "test_registry.h"
 #include "common_dialog.h"
 #include "failure.h"
 #include "help_viewer.h"
 #include "instance_lock.h"
 #include "message_boxes.h"
 #include "service_fakes.h"
+#include "test_registry.h"
 #include "twips.h"
 
 #include <QAbstractItemView>

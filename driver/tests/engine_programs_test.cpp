@@ -8,6 +8,7 @@
 #include "mainmenu.h"
 #include "qt_engine_starter.h"
 #include "service_fakes.h"
+#include "file_lines.h"
 #include "test_registry.h"
 #include "waveform_generation.h"
 
@@ -25,14 +26,6 @@ using namespace duxel;
 using namespace duxel::driver;
 
 namespace {
-
-QStringList lines(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("<missing>")};
-    QStringList result = QString::fromLatin1(f.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
-    if (!result.isEmpty() && result.last().isEmpty()) result.removeLast();
-    return result;
-}
 
 bool install(const QString& from, const QString& to, const QByteArray& script = {}) {
     if (script.isEmpty()) {
@@ -122,9 +115,9 @@ private slots:
             return;
         }
         QVERIFY(fakes->messages.calls.isEmpty());
-        for (const char* kept : {"il.tim", "vl.tim", "ir.tim"}) QCOMPARE(lines(path(kept)).size(), 2049);
-        for (const char* kept : {"il.frq", "vl.frq", "ir.frq"}) QCOMPARE(lines(path(kept)).size(), 1025);
-        QCOMPARE(lines(path(QStringLiteral("ir.tim")))[0],
+        for (const char* kept : {"il.tim", "vl.tim", "ir.tim"}) QCOMPARE(test::fileLines(path(kept)).size(), 2049);
+        for (const char* kept : {"il.frq", "vl.frq", "ir.frq"}) QCOMPARE(test::fileLines(path(kept)).size(), 1025);
+        QCOMPARE(test::fileLines(path(QStringLiteral("ir.tim")))[0],
                  QStringLiteral(" Time domain duxel#2 current at zo =  .80 (Single calculation)") + QString(40, u' '));
         QStringList names = QDir(dir->path()).entryList(QDir::Files);
         names.sort();
@@ -163,9 +156,9 @@ private slots:
         compute();
         QVERIFY(waitedForTheUser);
         QVERIFY2(fakes->messages.calls.isEmpty(), qPrintable(messageTexts().join(u'|')));
-        const QStringList il = lines(path(QStringLiteral("il.tim")));
+        const QStringList il = test::fileLines(path(QStringLiteral("il.tim")));
         QCOMPARE(il.size(), 2049);
-        QCOMPARE(lines(path(QStringLiteral("reply.txt"))), written);
+        QCOMPARE(test::fileLines(path(QStringLiteral("reply.txt"))), written);
     }
 
     // The engine's own report of a case it cannot compute stays readable in
@@ -201,7 +194,7 @@ private slots:
         compute();
         QCOMPARE(messageTexts(), QStringList{runFailureMessage});
         for (const QString& kept : keptNames) QVERIFY2(!QFile::exists(path(kept)), qPrintable(kept));
-        QCOMPARE(lines(path(QStringLiteral("CUDUXEL.TIM"))), (QStringList{" header", "    0.0000"}));
+        QCOMPARE(test::fileLines(path(QStringLiteral("CUDUXEL.TIM"))), (QStringList{" header", "    0.0000"}));
         QCOMPARE(window->engineConsole()->text(),
                  QStringLiteral("Program Duxel - Version 2.1\nlast words\n") + note + u'\n');
     }

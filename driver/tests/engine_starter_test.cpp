@@ -4,6 +4,7 @@
 // end is told (status, signal).
 #include "failure.h"
 #include "qt_engine_starter.h"
+#include "file_lines.h"
 #include "test_registry.h"
 
 #include <QDir>
@@ -16,14 +17,6 @@
 using namespace duxel;
 
 namespace {
-
-QStringList lines(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("<missing>")};
-    QStringList result = QString::fromLatin1(f.readAll()).split(QRegularExpression(QStringLiteral("\r?\n")));
-    if (!result.isEmpty() && result.last().isEmpty()) result.removeLast();
-    return result;
-}
 
 bool installScript(const QString& path, const QByteArray& script) {
     QFile f(path);
@@ -80,7 +73,7 @@ private slots:
         QVERIFY(!engine.running());
         QVERIFY(engine.end().normal());
         QCOMPARE(watch.outputAtEnd, QByteArray("ready\r\nout a reply\nerr a reply\nlast\n"));
-        QCOMPARE(lines(path(QStringLiteral("started.txt"))), (QStringList{QDir(dir->path()).canonicalPath(), "0"}));
+        QCOMPARE(test::fileLines(path(QStringLiteral("started.txt"))), (QStringList{QDir(dir->path()).canonicalPath(), "0"}));
         engine.write("too late\n");  // nobody reads it any more: dropped, no SIGPIPE
     }
 

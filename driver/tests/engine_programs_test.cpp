@@ -5,10 +5,10 @@
 #include "default_waveform.h"
 #include "engine_console.h"
 #include "engine_runs.h"
+#include "file_lines.h"
 #include "mainmenu.h"
 #include "qt_engine_starter.h"
 #include "service_fakes.h"
-#include "file_lines.h"
 #include "test_registry.h"
 #include "waveform_generation.h"
 

@@ -3,8 +3,8 @@
 // nothing of the driver's open), its console streams both ways, and how its
 // end is told (status, signal).
 #include "failure.h"
-#include "qt_engine_starter.h"
 #include "file_lines.h"
+#include "qt_engine_starter.h"
 #include "test_registry.h"
 
 #include <QDir>
@@ -73,7 +73,8 @@ private slots:
         QVERIFY(!engine.running());
         QVERIFY(engine.end().normal());
         QCOMPARE(watch.outputAtEnd, QByteArray("ready\r\nout a reply\nerr a reply\nlast\n"));
-        QCOMPARE(test::fileLines(path(QStringLiteral("started.txt"))), (QStringList{QDir(dir->path()).canonicalPath(), "0"}));
+        QCOMPARE(test::fileLines(path(QStringLiteral("started.txt"))),
+                 (QStringList{QDir(dir->path()).canonicalPath(), "0"}));
         engine.write("too late\n");  // nobody reads it any more: dropped, no SIGPIPE
     }
 

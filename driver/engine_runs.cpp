@@ -178,22 +178,6 @@ SweepPlan sweepPlan(const SweepRangeTexts& texts) {
     return plan;
 }
 
-// ---- the engine's console ----
-
-EngineConsole* Mainmenu::engineConsole() const { return m_console; }
-
-EngineConsole& Mainmenu::openEngineConsole(bool fresh) {
-    if (!m_console) {
-        m_console = new EngineConsole;
-        m_console->placeBeside(*this);
-        // A window of its own, so it goes with the main window by hand.
-        connect(this, &QObject::destroyed, m_console, [console = m_console.data()] { delete console; });
-    } else if (fresh) {
-        m_console->clear();
-    }
-    return *m_console;
-}
-
 // ---- the Compute command ----
 
 void Mainmenu::RunComputation() {

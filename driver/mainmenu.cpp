@@ -2,6 +2,7 @@
 
 #include "about_window.h"
 #include "directory.h"
+#include "engine_console.h"
 #include "failure.h"
 #include "file_channel.h"
 #include "form_font.h"
@@ -218,6 +219,20 @@ void Mainmenu::AboutDuxel() {
 }
 
 void Mainmenu::ShowSystemInfo() { driver::ShowSystemInfo(this, m_services.system); }
+
+EngineConsole* Mainmenu::engineConsole() const { return m_console; }
+
+EngineConsole& Mainmenu::openEngineConsole(bool fresh) {
+    if (!m_console) {
+        m_console = new EngineConsole;
+        m_console->placeBeside(*this);
+        // A window of its own, so it goes with the main window by hand.
+        connect(this, &QObject::destroyed, m_console, [console = m_console.data()] { delete console; });
+    } else if (fresh) {
+        m_console->clear();
+    }
+    return *m_console;
+}
 
 void Mainmenu::EmptyAreaClick() { setFocus(); }
 

@@ -61,6 +61,9 @@ TEST_F(FileNames, names_match_without_case_and_trailing_blanks) {
         {" curload.tim", "curload.tim", false},
         {"il.tim", "il_1.tim", false},
         {"", "", true},
+        // Only blanks are trailing blanks: a tab is part of the name.
+        {"curload.tim\t", "curload.tim", false},
+        {"curload.tim\t ", "curload.tim\t", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + "|" + c.b);
@@ -75,6 +78,14 @@ TEST_F(FileNames, finds_a_file_under_any_spelling) {
     EXPECT_EQ(find_existing((dir_ / "curload.tim").string()), dir_ / "CURLOAD.TIM");
     EXPECT_TRUE(find_existing("voload.tim").empty());
     EXPECT_TRUE(find_existing("   ").empty());
+}
+
+TEST_F(FileNames, a_trailing_tab_is_no_blank) {
+    EXPECT_EQ(trim_trailing_blanks("curload.tim \t"), "curload.tim \t");
+    EXPECT_EQ(trim_trailing_blanks("curload.tim\t  "), "curload.tim\t");
+    write("curload.tim", "x");
+    EXPECT_TRUE(find_existing("curload.tim\t").empty());
+    EXPECT_EQ(path_for_writing("CURLOAD.TIM\t"), fs::path("CURLOAD.TIM\t"));
 }
 
 TEST_F(FileNames, an_exact_spelling_wins) {
@@ -119,6 +130,8 @@ struct Planted {
     std::function<void()> plant;
 };
 
+void write_old(const fs::path& p) { std::ofstream(p) << "old"; }
+
 const Planted planted[] = {
     {"nothing", [] {}},
     {"a link to a file", [] { fs::create_symlink("elsewhere/file", "CURLOAD.TIM"); }},
@@ -126,6 +139,17 @@ const Planted planted[] = {
     {"a link in another letter case", [] { fs::create_symlink("elsewhere/file", "curload.tim"); }},
     {"a hard link", [] { fs::create_hard_link("elsewhere/file", "CURLOAD.TIM"); }},
     {"a FIFO", [] { ASSERT_EQ(::mkfifo("CURLOAD.TIM", 0644), 0); }},
+    // The file is written under its own spelling; the links of other spellings go.
+    {"a file and a link in another letter case",
+     [] {
+         write_old("CURLOAD.TIM");
+         fs::create_symlink("elsewhere/file", "curload.tim");
+     }},
+    {"a file and a dangling link in another letter case",
+     [] {
+         write_old("CURLOAD.TIM");
+         fs::create_symlink("elsewhere/made", "Curload.Tim");
+     }},
 };
 
 // The three ways of writing a fixed name: the engine's, the driver's and the handover's copy.

@@ -149,6 +149,8 @@ private slots:
         for (const bool unnamed : {true, false}) {
             const char* how = unnamed ? "unnamed" : "named";
             QTest::addRow("%s, link under the name", how) << unnamed << "einc.tim";
+            QTest::addRow("%s, link in another letter case", how) << unnamed << "EINC.TIM";
+            QTest::addRow("%s, link with a trailing blank", how) << unnamed << "Einc.tim ";
         }
     }
     void replacesWhatStandsUnderAnySpelling() {

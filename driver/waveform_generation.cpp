@@ -129,9 +129,13 @@ bool deriveShape(WaveformSampling& s, const std::array<QString, 4>& boxes, QStri
     return false;
 }
 
-QString fileProblem(const forms::ReplacingFile& file) {
-    return QStringLiteral("The excitation waveform file %1 cannot be written: %2")
-        .arg(QLatin1String(fileName), file.errorString());
+// Names the system's reason ("No space left on device"): the values are not at fault.
+WaveformWriteResult fileProblem(const forms::ReplacingFile& file) {
+    WaveformWriteResult result;
+    result.problem = QStringLiteral("The excitation waveform file %1 cannot be written: %2")
+                         .arg(QLatin1String(fileName), file.errorString());
+    result.fileFailed = true;
+    return result;
 }
 
 QByteArray lineOf(double t, double f) { return (numberText(t) + u' ' + numberText(f) + u'\n').toLatin1(); }
@@ -182,10 +186,7 @@ WaveformWriteResult WriteExcitationWaveform(const WaveformDefinition& definition
     // The samples go to a temporary file that replaces the old one only when
     // complete; a link under the name is replaced, never written through.
     forms::ReplacingFile file(name);
-    if (!file.open()) {
-        result.problem = fileProblem(file);
-        return result;
-    }
+    if (!file.open()) return fileProblem(file);
     const QString header = definition.caseTitle + u' ' + definition.countText + u' ' + numberText(sampling->tmax);
     file.write((header + u'\n').toUtf8());
     for (int i = 1; i <= sampling->count; ++i) {
@@ -198,12 +199,9 @@ WaveformWriteResult WriteExcitationWaveform(const WaveformDefinition& definition
                                  .arg(forms::boxText(t / k));
             return result;
         }
-        file.write(lineOf(t, f));
+        if (!file.write(lineOf(t, f))) break;  // commit reports why
     }
-    if (!file.commit()) {
-        result.problem = fileProblem(file);
-        return result;
-    }
+    if (!file.commit()) return fileProblem(file);
     result.written = true;
     return result;
 }

@@ -23,6 +23,7 @@ using forms::textToNumber;
 
 const QString windowCaption = QStringLiteral("Define Transient Waveform ...");
 const QString parameterErrorCaption = QStringLiteral("Waveform Parameter Error");
+const QString fileErrorCaption = QStringLiteral("Waveform File Error");
 const QString t0Caption = QStringLiteral("Time (t0)  (in ns)");
 const QString rateCaption = QStringLiteral("Parameter a (in 1/ns)");
 
@@ -302,8 +303,10 @@ void WaveformWindow::acceptWaveform() {
     if (!checkEntries()) return;
     const WaveformWriteResult result = WriteExcitationWaveform(definition(), m_directory);
     if (!result.written) {
-        // The file was left as it was: the case keeps its title and the user corrects the entry.
-        m_services.messages.show(result.problem, forms::WarningIcon, parameterErrorCaption);
+        // The file was left as it was: the case keeps its title and the user corrects
+        // the entry, or frees the disk and presses OK again. A failed write shows the stop icon.
+        if (result.fileFailed) m_services.messages.show(result.problem, forms::StopIcon, fileErrorCaption);
+        else m_services.messages.show(result.problem, forms::WarningIcon, parameterErrorCaption);
         return;
     }
     m_state.caseTitle = m_title;

@@ -2,7 +2,8 @@
 // the click on Compute to the last kept file, beside the bare engine started
 // and waited for on the same files; then a 20-case sweep the same way. The
 // time of a Compute is broken down by what the driver does: checks and
-// minimise, save, start, wait, handover, window-state changes.
+// minimise, save, start, wait, handover, window-state changes. Last, the
+// waveform window's write of an excitation waveform file of 16,384 samples.
 //   driver_bench [RUNS]   (offscreen unless QT_QPA_PLATFORM says otherwise)
 #include "engine_console.h"
 #include "engine_runs.h"
@@ -225,5 +226,17 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) bareAfter.push_back(bareEngine(dir.path()));
     row("bare engine beside the sweep's kept files", median(bareAfter));
     row("driver overhead per case (per case - bare)", median(sweep) / 20 - median(bareAfter));
+
+    // The most samples the engine takes, in a directory of its own.
+    QTemporaryDir waveDir;
+    wave.countText = QStringLiteral("16384");
+    std::vector<double> waveform;
+    for (int i = 0; i < runs; ++i) {
+        const double t0 = now();
+        if (!driver::WriteExcitationWaveform(wave, waveDir.path()).written) return 1;
+        waveform.push_back(now() - t0);
+    }
+    std::printf("Excitation waveform file\n");
+    row("einc.tim of 16,384 samples", median(waveform));
     return 0;
 }

@@ -1,4 +1,5 @@
 #include "waveform_generation.h"
+#include "file_names.h"
 #include "test_registry.h"
 
 #include <QDir>
@@ -7,7 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 
 using namespace duxel::driver;
@@ -340,6 +343,7 @@ private slots:
             const WaveformWriteResult result = WriteExcitationWaveform(c.definition, m_dir->path());
             QVERIFY2(!result.written, c.name);
             QCOMPARE(result.problem, c.problem);
+            QVERIFY(!result.fileFailed);
             QCOMPARE(contentOf(path()), QByteArray("old waveform\n"));
             QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"einc.tim"});  // no temporary left
             QVERIFY(!QGuiApplication::overrideCursor());
@@ -400,6 +404,7 @@ private slots:
         QVERIFY(!result.written);
         QCOMPARE(result.problem,
                  QStringLiteral("The excitation waveform file einc.tim cannot be written: Is a directory"));
+        QVERIFY(result.fileFailed);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"einc.tim"});
     }
@@ -414,13 +419,24 @@ private slots:
         QVERIFY(file.header.startsWith("Delta function 32 "));
     }
 
+    // The system's own reason, taken where the open or a write failed.
     void reportsAFileThatCannotBeWritten() {
-        const WaveformWriteResult result = WriteExcitationWaveform(defaultsOf(WaveformType::SingleExponential),
-                                                                   m_dir->filePath("missing/dir"));
-        QVERIFY(!result.written);
-        QVERIFY2(result.problem.startsWith("The excitation waveform file einc.tim cannot be written: "),
-                 qPrintable(result.problem));
-        QVERIFY(result.problem.size() > 57);  // the system's reason follows
+        writeText(path(), "old waveform\n");
+        const QString prefix = QStringLiteral("The excitation waveform file einc.tim cannot be written: ");
+        const WaveformWriteResult nowhere = WriteExcitationWaveform(defaultsOf(WaveformType::SingleExponential),
+                                                                    m_dir->filePath("missing/dir"));
+        QVERIFY(!nowhere.written);
+        QVERIFY(nowhere.fileFailed);
+        QCOMPARE(nowhere.problem, prefix + QString::fromLocal8Bit(std::strerror(ENOENT)));
+        duxel::platform::set_write_failure(ENOSPC);
+        const WaveformWriteResult full = WriteExcitationWaveform(defaultsOf(WaveformType::SingleExponential),
+                                                                 m_dir->path());
+        duxel::platform::set_write_failure(0);
+        QVERIFY(!full.written);
+        QVERIFY(full.fileFailed);
+        QCOMPARE(full.problem, prefix + QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        QCOMPARE(contentOf(path()), QByteArray("old waveform\n"));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"einc.tim"});
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 

@@ -4,6 +4,7 @@
 // from the main window.
 #include "waveform_window.h"
 #include "beep.h"
+#include "file_names.h"
 #include "mainmenu.h"
 #include "number_text.h"
 #include "service_fakes.h"
@@ -22,6 +23,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 using namespace duxel;
@@ -101,6 +104,7 @@ private slots:
         reopen();
     }
     void cleanup() {
+        platform::set_write_failure(0);
         window.reset();
         forms::replaceBeep({});
     }
@@ -396,6 +400,33 @@ private slots:
             QCOMPARE(state.caseTitle, QStringLiteral("Case as read"));
             QCOMPARE(linesOf(waveformFile()), QStringList{QStringLiteral("old waveform")});
         }
+    }
+
+    // A full disk is the file's problem, not the values': its own caption, the
+    // stop icon of a failed write, and the system's reason.
+    void aFileThatCannotBeWrittenIsReportedWithTheSystemsReason() {
+        QFile old(waveformFile());
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old waveform\n");
+        old.close();
+        choose(3);
+        platform::set_write_failure(ENOSPC);
+        ok();
+        platform::set_write_failure(0);
+        QCOMPARE(fakes.messages.calls.size(), 1);
+        QCOMPARE(fakes.messages.calls[0].text,
+                 QStringLiteral("The excitation waveform file einc.tim cannot be written: ") +
+                     QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        QCOMPARE(fakes.messages.calls[0].style, 16);
+        QCOMPARE(fakes.messages.calls[0].caption, QStringLiteral("Waveform File Error"));
+        QVERIFY(window->isVisible());
+        QCOMPARE(state.caseTitle, QStringLiteral("Case as read"));
+        QCOMPARE(linesOf(waveformFile()), QStringList{QStringLiteral("old waveform")});
+        // Once the disk has room, the same OK writes the file.
+        fakes.messages.calls.clear();
+        ok();
+        QVERIFY(fakes.messages.calls.isEmpty());
+        QCOMPARE(linesOf(waveformFile()).size(), 2049);
     }
 
     void cancelWritesNothingAndKeepsTheCaseTitle() {

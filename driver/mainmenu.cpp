@@ -48,16 +48,13 @@ Mainmenu::Mainmenu(const forms::Services& services, const QString& applicationDi
 }
 
 QPushButton* Mainmenu::commandButton(QWidget* client, const char* name, const QString& caption, QRect twips) {
-    auto* button = new QPushButton(caption, client);
-    button->setObjectName(QLatin1String(name));
-    forms::placeInTwips(button, twips.x(), twips.y(), twips.width(), twips.height());
+    auto* button = forms::placed(new QPushButton(caption, client), name, twips);
     connect(button, &QPushButton::clicked, this, &Mainmenu::storeOpenEdits);  // before the command's own slot
     return button;
 }
 
 void Mainmenu::buildControls(QWidget* client) {
-    m_picture = new GeometryDiagram(client);
-    forms::placeInTwips(m_picture, 144, 252, diagramWidth, diagramHeight);
+    m_picture = forms::placed(new GeometryDiagram(client), "Picture1", {144, 252, diagramWidth, diagramHeight});
     connect(m_picture, &GeometryDiagram::hotSpotClicked, this, &Mainmenu::HotSpotClick);
     connect(m_picture, &GeometryDiagram::emptyAreaClicked, this, &Mainmenu::EmptyAreaClick);
 
@@ -77,15 +74,10 @@ void Mainmenu::buildControls(QWidget* client) {
     connect(finished, &QPushButton::clicked, this, &Mainmenu::AcceptCaseTabs);
 
     // Label1 stands on Text1's line and ends just left of it, so long captions fit.
-    auto* label1 = new QLabel(client);
-    label1->setObjectName(QStringLiteral("Label1"));
+    auto* label1 = forms::placed(new QLabel(client), "Label1", {144, 5388, 3516 - 144 - 72, 288});
     label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    forms::placeInTwips(label1, 144, 5388, 3516 - 144 - 72, 288);
     label1->hide();
-    auto* text1 = new QLineEdit(client);
-    text1->setObjectName(QStringLiteral("Text1"));
-    forms::placeInTwips(text1, 3516, 5388, 864, 288);
-    text1->hide();
+    forms::placed(new QLineEdit(client), "Text1", {3516, 5388, 864, 288})->hide();
 }
 
 void Mainmenu::buildCaseTabs() {

@@ -68,11 +68,9 @@ PlotWindow::PlotWindow(const QString& plotTitle, forms::Printer& printer, QWidge
     auto* client = new QWidget(this);
     setCentralWidget(client);
 
-    m_graph = new PlotGraph(client);
-    forms::placeInTwips(m_graph, 180, 108, 3588, 3312);
-    m_shrink = new QPushButton(QStringLiteral("Shrink"), client);
-    m_shrink->setObjectName(QStringLiteral("Command1"));
-    forms::placeInTwips(m_shrink, 3768, 3924, shrinkWidth, shrinkHeight);
+    m_graph = forms::placed(new PlotGraph(client), "Graph1", {180, 108, 3588, 3312});
+    m_shrink = forms::placed(new QPushButton(QStringLiteral("Shrink"), client), "Command1",
+                             {3768, 3924, shrinkWidth, shrinkHeight});
     m_label3 = readoutLabel(client, "Label3", QStringLiteral("X-Value"), 192, {480, 3732, label3Width, label3Height});
     m_label4 = readoutLabel(client, "Label4", QStringLiteral("Y-Value"), 192, {1656, 3720, label4Width, label4Height});
     m_label5 = readoutLabel(client, "Label5", QStringLiteral(" "), 224, {480, 3960, label3Width, label5Height});

@@ -137,7 +137,7 @@ WaveformWindow::WaveformWindow(const forms::Services& services, DriverState& sta
     : QDialog(parent), m_services(services), m_state(state), m_directory(directory) {
     setObjectName(QStringLiteral("waveform"));
     setFont(forms::formFont());
-    setFixedSize(forms::twipsToPixels(clientWidth), forms::twipsToPixels(clientHeight));
+    forms::fixSizeInTwips(this, clientWidth, clientHeight);
     buildPanel();
     buildBoxes();
 }

@@ -226,7 +226,13 @@ private slots:
         QCOMPARE(w.infoLine(0)->text(), QStringLiteral("Program for analysis of transient EM field"));
         QCOMPARE(w.infoLine(1)->text(), QStringLiteral("coupling to a transmission line with vertical duxels."));
         QCOMPARE(w.findChild<QPushButton*>(u"CommandOK"_qs)->text(), QStringLiteral("OK"));
-        QCOMPARE(w.findChild<QWidget*>(u"CommandOK"_qs)->geometry(), forms::twipsRect(6276, 120, 735, 315));
+        const std::pair<const char*, QRect> places[] = {
+            {"Shape1", forms::twipsRect(120, 120, 735, 735)},     {"IconPicture", forms::twipsRect(240, 240, 480, 480)},
+            {"NameLabel", forms::twipsRect(975, 75, 4275, 495)},  {"CoprLabel", forms::twipsRect(960, 540, 4275, 255)},
+            {"CommandOK", forms::twipsRect(6276, 120, 735, 315)},
+        };
+        for (const auto& [name, place] : places)
+            QCOMPARE(w.findChild<QWidget*>(QLatin1String(name))->geometry(), place);
         for (const char* name : {"FAB", "NameLabel", "CoprLabel", "IconPicture", "Shape1", "OptLabel(14)"}) {
             QWidget* c = qstrcmp(name, "FAB") == 0 ? &w : w.findChild<QWidget*>(QLatin1String(name));
             QCOMPARE(c->palette().color(QPalette::Window), QColor(192, 192, 192));
@@ -371,6 +377,7 @@ private slots:
             QCOMPARE(p->timer().interval(), 6000);
             QVERIFY(p->timer().isActive());
             QCOMPARE(p->size(), forms::twipsRect(0, 0, 2403, 1935).size());
+            QCOMPARE(p->findChild<QWidget*>(u"Picture1"_qs)->geometry(), forms::twipsRect(-12, 0, 2415, 1935));
             savePng(*p, "portrait_window");
             p->timer().setInterval(100);  // restarts it: closing by the timer, without six seconds' wait
             QElapsedTimer clock;

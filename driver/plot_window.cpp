@@ -1,6 +1,7 @@
 #include "plot_window.h"
 
 #include "format_patterns.h"
+#include "hourglass.h"
 #include "printer.h"
 #include "twips.h"
 
@@ -204,13 +205,12 @@ QImage PlotWindow::paperPicture() const {
 }
 
 void PlotWindow::CopyGraph() {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    forms::Hourglass hourglass;
     // Drawn off the screen on paper: neither window needs to leave the screen for it.
     const QImage picture = paperPicture();
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setImage(picture);
-    QGuiApplication::restoreOverrideCursor();
 }
 
 void PlotWindow::PrintGraph() {

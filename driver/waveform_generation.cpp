@@ -1,12 +1,10 @@
 #include "waveform_generation.h"
 
+#include "hourglass.h"
 #include "number_text.h"
 #include "replacing_file.h"
 
-#include <QCoreApplication>
-#include <QCursor>
 #include <QDir>
-#include <QGuiApplication>
 
 #include <cmath>
 
@@ -25,22 +23,6 @@ constexpr double dampedSineZeroFrequency = 0.0001;  // Hz
 const char* const fileName = "einc.tim";
 
 double pi() { return 4 * std::atan(1.0); }
-
-// The hourglass from construction to destruction, on every path out.
-class HourglassCursor {
-public:
-    HourglassCursor() : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        if (m_shown) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~HourglassCursor() {
-        if (m_shown) QGuiApplication::restoreOverrideCursor();
-    }
-    HourglassCursor(const HourglassCursor&) = delete;
-    HourglassCursor& operator=(const HourglassCursor&) = delete;
-
-private:
-    bool m_shown;
-};
 
 QString beyondRange(const char* what) {
     return QStringLiteral("The value of %1 is beyond the range of numbers.  Change the value.")
@@ -173,7 +155,7 @@ std::optional<WaveformSampling> deriveWaveformSampling(const WaveformDefinition&
 }
 
 WaveformWriteResult WriteExcitationWaveform(const WaveformDefinition& definition, const QString& directory) {
-    HourglassCursor hourglass;
+    forms::Hourglass hourglass;
     WaveformWriteResult result;
     const std::optional<WaveformSampling> sampling = deriveWaveformSampling(definition, result.problem);
     if (!sampling) return result;

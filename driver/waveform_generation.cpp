@@ -7,6 +7,7 @@
 #include <QDir>
 
 #include <cmath>
+#include <numbers>
 
 namespace duxel::driver {
 namespace {
@@ -19,10 +20,9 @@ constexpr double k = 1e-9;
 constexpr int maximumCount = 16384;
 // A damped sine of frequency 0 has no peak to normalise on; a tiny frequency stands in.
 constexpr double dampedSineZeroFrequency = 0.0001;  // Hz
+// pi is std::numbers::pi: the double nearest pi, which is also 4 * atan(1.0) to the bit.
 
 const char* const fileName = "einc.tim";
-
-double pi() { return 4 * std::atan(1.0); }
 
 QString beyondRange(const char* what) {
     return QStringLiteral("The value of %1 is beyond the range of numbers.  Change the value.")
@@ -68,7 +68,7 @@ bool deriveDoubleExponential(WaveformSampling& s, double amplitude, QString& pro
 // tp at the first maximum of exp(-a d) sin(omega d), Gamma the reciprocal of that maximum.
 bool deriveDampedSine(WaveformSampling& s, double amplitude, double frequency, QString& problem) {
     if (frequency == 0) frequency = dampedSineZeroFrequency;
-    s.omega = 2 * pi() * frequency;
+    s.omega = 2 * std::numbers::pi * frequency;
     double gamma = 1;
     if (s.a != 0) {
         s.tp = std::atan(s.omega / s.a) / s.omega;
@@ -103,7 +103,7 @@ bool deriveShape(WaveformSampling& s, const std::array<QString, 4>& boxes, QStri
                deriveDampedSine(s, amplitude, p4 / k, problem);
     case WaveformType::DampedCosine:
         s.factor = amplitude;
-        s.omega = 2 * pi() * (p4 / k);
+        s.omega = 2 * std::numbers::pi * (p4 / k);
         return allFinite({{"A", amplitude}, {"a", s.a}, {"F", s.omega}}, problem);
     case WaveformType::None: break;
     }

@@ -17,7 +17,6 @@ using forms::textToNumber;
 
 // Times in ns are multiplied by k, rates in 1/ns and frequencies in GHz divided by it.
 constexpr double k = 1e-9;
-constexpr int maximumCount = 16384;
 // A damped sine of frequency 0 has no peak to normalise on; a tiny frequency stands in.
 constexpr double dampedSineZeroFrequency = 0.0001;  // Hz
 // pi is std::numbers::pi: the double nearest pi, which is also 4 * atan(1.0) to the bit.
@@ -43,11 +42,11 @@ bool allFinite(std::initializer_list<std::pair<const char*, double>> values, QSt
 // The count's leading number, when it is a whole number of samples the engine can take.
 std::optional<int> sampleCount(const QString& countText, QString& problem) {
     const double n = textToNumber(countText);
-    if (n >= 2 && n <= maximumCount && n == std::floor(n)) return static_cast<int>(n);
+    if (n >= 2 && n <= waveformCountLimit && n == std::floor(n)) return static_cast<int>(n);
     problem = QStringLiteral(
                   "The number of points in the waveform must be a whole number from 2 to %1; \"%2\" is not.  "
                   "Change the value.")
-                  .arg(maximumCount)
+                  .arg(waveformCountLimit)
                   .arg(countText);
     return std::nullopt;
 }

@@ -299,8 +299,12 @@ private slots:
             const char* text;
             int lines;
         };
-        const Case cases[] = {{" 16384", 16384}, {"2", 2},     {"16384", 16384},
-                              {"64 points", 64}, {"  32", 32}, {"1e3", 1000}};
+        const Case cases[] = {{" 16384", waveformCountLimit},
+                              {"2", 2},
+                              {"16384", waveformCountLimit},
+                              {"64 points", 64},
+                              {"  32", 32},
+                              {"1e3", 1000}};
         for (const Case& c : cases) {
             const WaveformFile file = write(
                 definitionOf(WaveformType::DampedCosine, {"0", "1", "0.1", "0.1"}, {"0", "1000", c.text}));

@@ -304,9 +304,9 @@ private slots:
             int lines;
         };
         const Case cases[] = {
-            {"0", "1000", "0", "2", 2},             // t0 at the minimum, the fewest points
-            {"0", "1000", "1000", "16384", 16384},  // t0 at the maximum, the most points
-            {"-20", "-10", "-15", "32", 32},        // a window of negative times
+            {"0", "1000", "0", "2", 2},                          // t0 at the minimum, the fewest points
+            {"0", "1000", "1000", "16384", waveformCountLimit},  // t0 at the maximum, the most points
+            {"-20", "-10", "-15", "32", 32},                     // a window of negative times
         };
         for (const Case& c : cases) {
             reopen();
@@ -342,7 +342,7 @@ private slots:
         ok();
         QCOMPARE(fakes.messages.calls.size(), 1);
         const QStringList lines = linesOf(waveformFile());
-        QCOMPARE(lines.size(), 1 + 16384);
+        QCOMPARE(lines.size(), 1 + waveformCountLimit);
         QVERIFY2(lines[0].startsWith(QStringLiteral("Double exponential  16384 ")), qPrintable(lines[0]));
         QCOMPARE(state.caseTitle, QStringLiteral("Double exponential"));
     }

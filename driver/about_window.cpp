@@ -2,7 +2,6 @@
 
 #include "form_effects.h"
 #include "form_font.h"
-#include "modal_show.h"
 #include "portrait_window.h"
 #include "system_info_window.h"
 #include "twips.h"
@@ -76,8 +75,8 @@ void PictureArea::mouseDoubleClickEvent(QMouseEvent* event) {
     if (onDoubleClick) onDoubleClick();
 }
 
-AboutWindow::AboutWindow(QWidget* owner, const forms::SystemQueries& queries)
-    : QDialog(owner), m_owner(owner), m_queries(queries) {
+AboutWindow::AboutWindow(QWidget* owner, const forms::Services& services)
+    : QDialog(owner), m_owner(owner), m_services(services) {
     setObjectName(QStringLiteral("about"));
     setWindowTitle(QStringLiteral("About..."));
     QPalette palette = this->palette();
@@ -148,7 +147,7 @@ void AboutWindow::load() { m_portraitFlag = false; }
 
 void AboutWindow::OkClick() { accept(); }
 
-void AboutWindow::SystemInfoClick() { ShowSystemInfo(m_owner, m_queries); }
+void AboutWindow::SystemInfoClick() { ShowSystemInfo(m_owner, m_services); }
 
 void AboutWindow::Image2Click() { m_portraitFlag = true; }
 
@@ -158,7 +157,7 @@ void AboutWindow::Image1DblClick() {
     if (!m_portraitFlag) return;
     PortraitWindow portrait(this);
     portrait.load();
-    forms::showModal(portrait);
+    m_services.modal.show(portrait);
     m_portraitFlag = false;
 }
 

@@ -7,7 +7,6 @@
 #include "file_channel.h"
 #include "form_font.h"
 #include "geometry_diagram.h"
-#include "modal_show.h"
 #include "plot_commands.h"
 #include "sweep_window.h"
 #include "system_info_window.h"
@@ -182,14 +181,14 @@ void Mainmenu::DefineWaveforms() {
     storeOpenEdits();
     WaveformWindow window(m_services, m_state, this);
     window.load();
-    window.exec();
+    m_services.modal.show(window);
 }
 
 void Mainmenu::SweepParameters() {
     // Loaded anew for each opening and unloaded when the modal showing returns.
-    auto window = std::make_unique<SweepWindow>(m_state, m_services.messages, this);
+    auto window = std::make_unique<SweepWindow>(m_state, m_services, this);
     window->load();
-    window->exec();
+    m_services.modal.show(*window);
 }
 
 void Mainmenu::TransientPlots() {
@@ -205,18 +204,18 @@ void Mainmenu::SpectralPlots() {
 }
 
 void Mainmenu::AboutDuxel() {
-    AboutWindow about(this, m_services.system);
+    AboutWindow about(this, m_services);
     about.load();
-    forms::showModal(about);
+    m_services.modal.show(about);
 }
 
-void Mainmenu::ShowSystemInfo() { driver::ShowSystemInfo(this, m_services.system); }
+void Mainmenu::ShowSystemInfo() { driver::ShowSystemInfo(this, m_services); }
 
 EngineConsole* Mainmenu::engineConsole() const { return m_console; }
 
 EngineConsole& Mainmenu::openEngineConsole(bool fresh) {
     if (!m_console) {
-        m_console = new EngineConsole;
+        m_console = new EngineConsole(m_services.beeper);
         m_console->placeBeside(*this);
         // A window of its own, so it goes with the main window by hand.
         connect(this, &QObject::destroyed, m_console, [console = m_console.data()] { delete console; });

@@ -3,7 +3,7 @@
 #include "form_effects.h"
 #include "form_font.h"
 #include "format_patterns.h"
-#include "modal_show.h"
+#include "services.h"
 #include "system_queries.h"
 #include "twips.h"
 
@@ -224,13 +224,13 @@ void SystemInfoWindow::fill(QWidget* owner) {
     sizeLineZero();
 }
 
-void ShowSystemInfo(QWidget* owner, const forms::SystemQueries& queries) {
+void ShowSystemInfo(QWidget* owner, const forms::Services& services) {
     // Parented to the modal window in front (the About window), so it opens over it.
     QWidget* front = QApplication::activeModalWidget();
-    SystemInfoWindow window(queries, front ? front : owner);
+    SystemInfoWindow window(services.system, front ? front : owner);
     window.load();
     window.fill(owner);
-    forms::showModal(window);
+    services.modal.show(window);
 }
 
 }  // namespace duxel::driver

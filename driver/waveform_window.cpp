@@ -331,12 +331,12 @@ void WaveformWindow::installKeyRules() {
     count.typed = [this] {
         if (m_parameters[0]->isVisibleTo(this)) m_parameters[0]->setFocus();
     };
-    forms::installEntryRules(m_count, count);
+    forms::installEntryRules(m_count, count, m_services.beeper);
     for (QLineEdit* box : {m_maximumTime, m_parameters[0], m_parameters[1], m_parameters[2], m_parameters[3]}) {
         forms::EntryBoxRules rules;
         if (box != m_maximumTime && box != m_parameters[0]) rules.minusAccepted = [] { return true; };
         rules.enter = [this, box] { enterTarget(box)->setFocus(); };
-        forms::installEntryRules(box, rules);
+        forms::installEntryRules(box, rules, m_services.beeper);
     }
 }
 

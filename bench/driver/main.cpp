@@ -140,8 +140,7 @@ int main(int argc, char** argv) {
     Moments m;
     forms::FakeServices fakes;
     TimedStarter starter(m);
-    driver::Mainmenu window(
-        {fakes.messages, fakes.dialogs, fakes.help, starter, fakes.program, fakes.printer, fakes.system}, dir.path());
+    driver::Mainmenu window(fakes.services(starter, fakes.program), dir.path());
     window.state().applyDefaultCase();
     window.show();
     StateWatch watch(m);

@@ -4,7 +4,6 @@
 // by real mouse events. Each window is saved as a PNG in the build folder.
 #include "about_window.h"
 #include "mainmenu.h"
-#include "modal_show.h"
 #include "portrait_window.h"
 #include "service_fakes.h"
 #include "system_info_window.h"
@@ -42,21 +41,21 @@ QPoint centre(QWidget* w) { return w->mapTo(w->window(), w->rect().center()); }
 class AboutWindowsTest : public QObject {
     Q_OBJECT
 
-    forms::FakeSystemQueries queries;
+    forms::FakeServices fakes;
+    forms::FakeSystemQueries& queries = fakes.system;
     QStringList shown;  // objectName and caption of each window shown modal
     std::function<void(QDialog&)> onShow;
 
 private slots:
     void init() {
-        queries = forms::FakeSystemQueries();
+        fakes = {};
         shown.clear();
         onShow = nullptr;
-        forms::replaceShowModal([this](QDialog& d) {
+        fakes.modal.action = [this](QDialog& d) {
             shown << d.objectName() + u' ' + d.windowTitle();
             if (onShow) onShow(d);
-        });
+        };
     }
-    void cleanup() { forms::replaceShowModal(nullptr); }
 
     void doubleAmpersands() {
         const std::pair<const char*, const char*> cases[] = {{"", ""},       {"&", "&&"},        {"A&B", "A&&B"},
@@ -330,7 +329,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, text);
         QFETCH(QRect, place);
-        AboutWindow about(nullptr, queries);
+        AboutWindow about(nullptr, fakes.services());
         QCOMPARE(about.windowTitle(), QStringLiteral("About..."));
         QCOMPARE(about.size(), forms::twipsRect(0, 0, 6432, 4200).size());
         QWidget* c = about.findChild<QWidget*>(name);
@@ -343,7 +342,6 @@ private slots:
     }
 
     void aboutOpensFromTheMenuAndOpensSystemInfo() {
-        forms::FakeServices fakes;
         QTemporaryDir dir;
         Mainmenu main(fakes.services(), dir.path());
         onShow = [this](QDialog& d) {
@@ -363,7 +361,7 @@ private slots:
     }
 
     void portraitGesture() {
-        AboutWindow about(nullptr, queries);
+        AboutWindow about(nullptr, fakes.services());
         about.load();
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
@@ -382,8 +380,7 @@ private slots:
             p->timer().setInterval(100);  // restarts it: closing by the timer, without six seconds' wait
             QElapsedTimer clock;
             clock.start();
-            forms::replaceShowModal(nullptr);
-            forms::showModal(*p);
+            forms::QtModalShow().show(*p);
             elapsed = clock.elapsed();
         };
 
@@ -396,7 +393,7 @@ private slots:
         QCOMPARE(shown, QStringList{portrait});
         QVERIFY(elapsed >= 90);
         QVERIFY(!about.portraitFlag());
-        forms::replaceShowModal([this](QDialog& d) { shown << d.objectName(); });
+        onShow = nullptr;
 
         QTest::mouseDClick(window, Qt::LeftButton, {}, centre(image1));
         QCOMPARE(shown.size(), 1);  // a second double-click after it closed does nothing

@@ -3,7 +3,6 @@
 // messages, the key rules, the file OK writes, Cancel, and the modal showing
 // from the main window.
 #include "waveform_window.h"
-#include "beep.h"
 #include "mainmenu.h"
 #include "number_text.h"
 #include "service_fakes.h"
@@ -52,7 +51,6 @@ class WaveformWindowTest : public QObject {
     DriverState state;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<WaveformWindow> window;
-    int beeps = 0;
 
     template <class T = QWidget> T* control(const QString& name) {
         T* c = window->findChild<T*>(name);
@@ -94,16 +92,11 @@ private slots:
         fakes = {};
         state = {};
         state.caseTitle = QStringLiteral("Case as read");
-        beeps = 0;
-        forms::replaceBeep([this] { ++beeps; });
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
         reopen();
     }
-    void cleanup() {
-        window.reset();
-        forms::replaceBeep({});
-    }
+    void cleanup() { window.reset(); }
 
     void loadingSetsTheDefaults() {
         QCOMPARE(window->windowTitle(), QStringLiteral("Define Transient Waveform ..."));
@@ -432,17 +425,17 @@ private slots:
         };
         choose(4);
         for (const Case& c : cases) {
-            beeps = 0;
+            fakes.beeper.beeps = 0;
             type(QLatin1String(c.box), QLatin1String(c.keys));
             QCOMPARE(text(QLatin1String(c.box)), QLatin1String(c.kept));
-            QVERIFY2(beeps == c.beeps, c.box);
+            QVERIFY2(fakes.beeper.beeps == c.beeps, c.box);
             QCOMPARE(focusName(), QLatin1String(c.box));
         }
         QTest::keyClick(box("Text5"), Qt::Key_Backspace);
         QCOMPARE(box("Text5")->text(), QStringLiteral("-2."));
-        beeps = 0;
+        fakes.beeper.beeps = 0;
         QTest::keyClick(box("Text2"), Qt::Key_Escape);  // a control character, refused like the others
-        QCOMPARE(beeps, 1);
+        QCOMPARE(fakes.beeper.beeps, 1);
         QVERIFY(window->isVisible());
     }
 
@@ -462,7 +455,7 @@ private slots:
         for (const Case& c : cases) {
             reopen();
             if (c.type) choose(c.type);
-            beeps = 0;
+            fakes.beeper.beeps = 0;
             count()->setFocus();
             if (c.key == Qt::Key_Backspace || c.key == Qt::Key_Return) count()->lineEdit()->end(false);
             else count()->lineEdit()->selectAll();
@@ -470,13 +463,13 @@ private slots:
             QCOMPARE(count()->currentText(), QLatin1String(c.count));
             QCOMPARE(focusName(), QLatin1String(c.focus));
             QCOMPARE(box("Text4")->text(), QLatin1String(c.type ? "0" : ""));
-            QCOMPARE(beeps, 0);
+            QCOMPARE(fakes.beeper.beeps, 0);
             QVERIFY(window->isVisible() && fakes.messages.calls.isEmpty());
         }
         // With no waveform chosen the count takes what is typed, as OK reads it.
         type(QStringLiteral("Combo1"), QStringLiteral("-5x12"));
         QCOMPARE(count()->currentText(), QStringLiteral("-5x12"));
-        QCOMPARE(beeps, 0);
+        QCOMPARE(fakes.beeper.beeps, 0);
     }
 
     void enterMovesTheFocusOn() {
@@ -494,11 +487,11 @@ private slots:
         for (const Case& c : cases) {
             reopen();
             if (c.type) choose(c.type);
-            beeps = 0;
+            fakes.beeper.beeps = 0;
             control(QLatin1String(c.box))->setFocus();
             QTest::keyClick(control(QLatin1String(c.box)), Qt::Key_Return);
             QCOMPARE(focusName(), QLatin1String(c.next));
-            QCOMPARE(beeps, 0);
+            QCOMPARE(fakes.beeper.beeps, 0);
             QVERIFY2(window->isVisible() && fakes.messages.calls.isEmpty(), c.box);  // Enter in a box is no OK
         }
         // Enter on the focused button presses it: after a waveform button that is OK.

@@ -150,13 +150,13 @@ void PlotWindow::fullLayout() {
     const int height = forms::pixelsToTwips(centralWidget()->height());
     const int graphWidth = std::max(2 * shrinkWidth, width - 2 * margin);
     const int graphHeight = std::max(2000, height - 3 * margin - label3Height - label5Height - margin);
-    forms::placeInTwips(m_graph, margin, margin, graphWidth, graphHeight);
+    forms::placeInTwips(m_graph, {margin, margin, graphWidth, graphHeight});
     const int headings = margin + graphHeight + margin;
-    forms::placeInTwips(m_label3, 10 * margin, headings, label3Width, label3Height);
-    forms::placeInTwips(m_label4, 10 * margin + label3Width, headings, label4Width, label4Height);
-    forms::placeInTwips(m_label5, 10 * margin, headings + label3Height, label3Width, label5Height);
-    forms::placeInTwips(m_label6, 10 * margin + label3Width, headings + label3Height, label4Width, label5Height);
-    forms::placeInTwips(m_shrink, margin + graphWidth - shrinkWidth, headings, shrinkWidth, shrinkHeight);
+    forms::placeInTwips(m_label3, {10 * margin, headings, label3Width, label3Height});
+    forms::placeInTwips(m_label4, {10 * margin + label3Width, headings, label4Width, label4Height});
+    forms::placeInTwips(m_label5, {10 * margin, headings + label3Height, label3Width, label5Height});
+    forms::placeInTwips(m_label6, {10 * margin + label3Width, headings + label3Height, label4Width, label5Height});
+    forms::placeInTwips(m_shrink, {margin + graphWidth - shrinkWidth, headings, shrinkWidth, shrinkHeight});
     m_shrink->show();
 }
 
@@ -166,9 +166,9 @@ void PlotWindow::compactLayout() {
     m_readout = false;
     m_graph->setCrossHair(std::nullopt);
     m_graph->setToolbarShown(false);
-    forms::placeInTwips(m_graph, 0, 0, compactWidth, 2050);
-    forms::placeInTwips(m_shrink, 20000, forms::pixelsToTwips(m_shrink->y()), shrinkWidth,
-                        shrinkHeight);  // out of sight
+    forms::placeInTwips(m_graph, {0, 0, compactWidth, 2050});
+    // Shrink goes out of sight, to the right.
+    forms::placeInTwips(m_shrink, {20000, forms::pixelsToTwips(m_shrink->y()), shrinkWidth, shrinkHeight});
     // The labels stay where they are, below the window's visible area.
     if (!m_keepWindowSize) resize(forms::twipsToPixels(compactWidth), forms::twipsToPixels(compactHeight));
 }

@@ -122,7 +122,7 @@ void SystemInfoWindow::buildControls() {
 
 void SystemInfoWindow::placeLine(int i) {
     const auto k = static_cast<std::size_t>(i);
-    forms::placeInTwips(m_lines[k], lineLayout[i].left, m_tops[k], m_widths[k], m_heights[k]);
+    forms::placeInTwips(m_lines[k], {lineLayout[i].left, m_tops[k], m_widths[k], m_heights[k]});
 }
 
 // Line 0 sizes itself to its text: one line high, as wide as the text.

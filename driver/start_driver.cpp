@@ -19,6 +19,8 @@ struct QtServices {
     forms::QtProgramControl program;
     forms::QtPrinter printer;
     forms::HostSystemQueries system;
+    forms::QtBeeper beeper;
+    forms::QtModalShow modal;
 };
 
 }  // namespace
@@ -35,7 +37,8 @@ int runDriver(int argc, char** argv) {
 
     QtServices qt;
     forms::QtEngineStarter engine;
-    const forms::Services services{qt.messages, qt.dialogs, qt.help, engine, qt.program, qt.printer, qt.system};
+    const forms::Services services{qt.messages, qt.dialogs, qt.help,   engine,  qt.program,
+                                   qt.printer,  qt.system,  qt.beeper, qt.modal};
     Mainmenu window(services, forms::programDirectory());
     qt.messages.setOwner(&window);
     window.StartDriver();

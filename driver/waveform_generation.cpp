@@ -1,14 +1,13 @@
 #include "waveform_generation.h"
 
+#include "hourglass.h"
 #include "number_text.h"
 #include "replacing_file.h"
 
-#include <QCoreApplication>
-#include <QCursor>
 #include <QDir>
-#include <QGuiApplication>
 
 #include <cmath>
+#include <numbers>
 
 namespace duxel::driver {
 namespace {
@@ -18,29 +17,11 @@ using forms::textToNumber;
 
 // Times in ns are multiplied by k, rates in 1/ns and frequencies in GHz divided by it.
 constexpr double k = 1e-9;
-constexpr int maximumCount = 16384;
 // A damped sine of frequency 0 has no peak to normalise on; a tiny frequency stands in.
 constexpr double dampedSineZeroFrequency = 0.0001;  // Hz
+// pi is std::numbers::pi: the double nearest pi, which is also 4 * atan(1.0) to the bit.
 
 const char* const fileName = "einc.tim";
-
-double pi() { return 4 * std::atan(1.0); }
-
-// The hourglass from construction to destruction, on every path out.
-class HourglassCursor {
-public:
-    HourglassCursor() : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        if (m_shown) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~HourglassCursor() {
-        if (m_shown) QGuiApplication::restoreOverrideCursor();
-    }
-    HourglassCursor(const HourglassCursor&) = delete;
-    HourglassCursor& operator=(const HourglassCursor&) = delete;
-
-private:
-    bool m_shown;
-};
 
 QString beyondRange(const char* what) {
     return QStringLiteral("The value of %1 is beyond the range of numbers.  Change the value.")
@@ -61,11 +42,11 @@ bool allFinite(std::initializer_list<std::pair<const char*, double>> values, QSt
 // The count's leading number, when it is a whole number of samples the engine can take.
 std::optional<int> sampleCount(const QString& countText, QString& problem) {
     const double n = textToNumber(countText);
-    if (n >= 2 && n <= maximumCount && n == std::floor(n)) return static_cast<int>(n);
+    if (n >= 2 && n <= waveformCountLimit && n == std::floor(n)) return static_cast<int>(n);
     problem = QStringLiteral(
                   "The number of points in the waveform must be a whole number from 2 to %1; \"%2\" is not.  "
                   "Change the value.")
-                  .arg(maximumCount)
+                  .arg(waveformCountLimit)
                   .arg(countText);
     return std::nullopt;
 }
@@ -86,7 +67,7 @@ bool deriveDoubleExponential(WaveformSampling& s, double amplitude, QString& pro
 // tp at the first maximum of exp(-a d) sin(omega d), Gamma the reciprocal of that maximum.
 bool deriveDampedSine(WaveformSampling& s, double amplitude, double frequency, QString& problem) {
     if (frequency == 0) frequency = dampedSineZeroFrequency;
-    s.omega = 2 * pi() * frequency;
+    s.omega = 2 * std::numbers::pi * frequency;
     double gamma = 1;
     if (s.a != 0) {
         s.tp = std::atan(s.omega / s.a) / s.omega;
@@ -121,7 +102,7 @@ bool deriveShape(WaveformSampling& s, const std::array<QString, 4>& boxes, QStri
                deriveDampedSine(s, amplitude, p4 / k, problem);
     case WaveformType::DampedCosine:
         s.factor = amplitude;
-        s.omega = 2 * pi() * (p4 / k);
+        s.omega = 2 * std::numbers::pi * (p4 / k);
         return allFinite({{"A", amplitude}, {"a", s.a}, {"F", s.omega}}, problem);
     case WaveformType::None: break;
     }
@@ -177,7 +158,7 @@ std::optional<WaveformSampling> deriveWaveformSampling(const WaveformDefinition&
 }
 
 WaveformWriteResult WriteExcitationWaveform(const WaveformDefinition& definition, const QString& directory) {
-    HourglassCursor hourglass;
+    forms::Hourglass hourglass;
     WaveformWriteResult result;
     const std::optional<WaveformSampling> sampling = deriveWaveformSampling(definition, result.problem);
     if (!sampling) return result;

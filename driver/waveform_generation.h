@@ -9,6 +9,9 @@
 
 namespace duxel::driver {
 
+// The most samples a waveform may have: the engine's transform holds 16384.
+constexpr int waveformCountLimit = 16384;
+
 // Numbered as the waveform window's buttons are.
 enum class WaveformType { None = 0, Delta = 1, Pulse, SingleExponential, DoubleExponential, DampedSine, DampedCosine };
 

@@ -5,6 +5,7 @@
 // minimise, save, start, wait, handover, window-state changes. Last, the
 // waveform window's write of an excitation waveform file of 16,384 samples.
 //   driver_bench [RUNS]   (offscreen unless QT_QPA_PLATFORM says otherwise)
+#include "default_waveform.h"
 #include "engine_console.h"
 #include "engine_runs.h"
 #include "mainmenu.h"
@@ -129,20 +130,14 @@ int main(int argc, char** argv) {
     if (!QFile::copy(QStringLiteral(DUXEL_EXE), engine) ||
         !QFile::setPermissions(engine, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         return 1;
-    driver::WaveformDefinition wave;
-    wave.type = driver::WaveformType::SingleExponential;
-    wave.caseTitle = QStringLiteral("Single exponential");
-    wave.minimumTime = QStringLiteral("0");
-    wave.maximumTime = QStringLiteral("1000");
+    driver::WaveformDefinition wave = test::defaultSingleExponential();
     wave.countText = QStringLiteral("64");
-    wave.parameters = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0.1"), QStringLiteral("0")};
     if (!driver::WriteExcitationWaveform(wave, dir.path()).written) return 1;
 
     Moments m;
     forms::FakeServices fakes;
     TimedStarter starter(m);
-    driver::Mainmenu window(
-        {fakes.messages, fakes.dialogs, fakes.help, starter, fakes.program, fakes.printer, fakes.system}, dir.path());
+    driver::Mainmenu window(fakes.services(starter, fakes.program), dir.path());
     window.state().applyDefaultCase();
     window.show();
     StateWatch watch(m);

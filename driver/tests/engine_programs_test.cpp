@@ -67,9 +67,7 @@ class EngineProgramsTest : public QObject {
         return WriteExcitationWaveform(wave, dir->path()).written;
     }
     void compute() {
-        window = std::make_unique<Mainmenu>(forms::Services{fakes->messages, fakes->dialogs, fakes->help, *starter,
-                                                            fakes->program, fakes->printer, fakes->system},
-                                            dir->path());
+        window = std::make_unique<Mainmenu>(fakes->services(*starter, fakes->program), dir->path());
         window->state().applyDefaultCase();
         if (setUp) setUp(window->state());
         window->RunComputation();

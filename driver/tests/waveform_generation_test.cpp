@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <numbers>
 
 using namespace duxel::driver;
 
@@ -249,6 +250,16 @@ private slots:
         QVERIFY(peak > 0.99);
     }
 
+    // omega = 2 * pi * F with pi = 4 * atan(1) in double, to the bit: a shorter pi moves every sample.
+    void omegaTakesPiToTheBit() {
+        for (WaveformType type : {WaveformType::DampedSine, WaveformType::DampedCosine}) {
+            QString problem;
+            const auto sampling = deriveWaveformSampling(definitionOf(type, {"0", "1", "0.1", "0.1"}), problem);
+            QVERIFY(sampling);
+            QVERIFY2(sampling->omega == 2 * (4 * std::atan(1.0)) * (0.1 / 1e-9), titleOf(type));
+        }
+    }
+
     void doubleExponentialIsNormalisedToItsPeak() {
         QString problem;
         const auto sampling = deriveWaveformSampling(defaultsOf(WaveformType::DoubleExponential), problem);
@@ -264,7 +275,7 @@ private slots:
     void dampedSineLimits() {
         // a = 0: the undamped sine.
         WaveformFile file = write(definitionOf(WaveformType::DampedSine, {"0", "2", "0", "0.1"}));
-        const double omega = 2 * M_PI * 1e8;
+        const double omega = 2 * std::numbers::pi * 1e8;
         for (size_t i = 0; i < file.values.size(); i += 7)
             QVERIFY(std::fabs(file.values[i] - 2 * std::sin(omega * file.times[i])) < 1e-9);
         // F = 0 stands for 0.0001 Hz, which makes the curve A e a d exp(-a d), peaking at A near d = 1/a.
@@ -272,7 +283,7 @@ private slots:
         const double a = 1e8;
         for (size_t i = 0; i < file.values.size(); ++i) {
             const double d = file.times[i];
-            QVERIFY(std::fabs(file.values[i] - 2 * M_E * a * d * std::exp(-a * d)) < 1e-9);
+            QVERIFY(std::fabs(file.values[i] - 2 * std::numbers::e * a * d * std::exp(-a * d)) < 1e-9);
         }
         const auto peak = std::max_element(file.values.begin(), file.values.end());
         QVERIFY(std::fabs(*peak - 2) < 1e-3);
@@ -291,8 +302,12 @@ private slots:
             const char* text;
             int lines;
         };
-        const Case cases[] = {{" 16384", 16384}, {"2", 2},     {"16384", 16384},
-                              {"64 points", 64}, {"  32", 32}, {"1e3", 1000}};
+        const Case cases[] = {{" 16384", waveformCountLimit},
+                              {"2", 2},
+                              {"16384", waveformCountLimit},
+                              {"64 points", 64},
+                              {"  32", 32},
+                              {"1e3", 1000}};
         for (const Case& c : cases) {
             const WaveformFile file = write(
                 definitionOf(WaveformType::DampedCosine, {"0", "1", "0.1", "0.1"}, {"0", "1000", c.text}));

@@ -3,7 +3,6 @@
 // messages, the key rules, the file OK writes, Cancel, and the modal showing
 // from the main window.
 #include "waveform_window.h"
-#include "beep.h"
 #include "file_names.h"
 #include "mainmenu.h"
 #include "number_text.h"
@@ -55,7 +54,6 @@ class WaveformWindowTest : public QObject {
     DriverState state;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<WaveformWindow> window;
-    int beeps = 0;
 
     template <class T = QWidget> T* control(const QString& name) {
         T* c = window->findChild<T*>(name);
@@ -97,8 +95,6 @@ private slots:
         fakes = {};
         state = {};
         state.caseTitle = QStringLiteral("Case as read");
-        beeps = 0;
-        forms::replaceBeep([this] { ++beeps; });
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
         reopen();
@@ -106,7 +102,6 @@ private slots:
     void cleanup() {
         platform::set_write_failure(0);
         window.reset();
-        forms::replaceBeep({});
     }
 
     void loadingSetsTheDefaults() {
@@ -308,9 +303,9 @@ private slots:
             int lines;
         };
         const Case cases[] = {
-            {"0", "1000", "0", "2", 2},             // t0 at the minimum, the fewest points
-            {"0", "1000", "1000", "16384", 16384},  // t0 at the maximum, the most points
-            {"-20", "-10", "-15", "32", 32},        // a window of negative times
+            {"0", "1000", "0", "2", 2},                          // t0 at the minimum, the fewest points
+            {"0", "1000", "1000", "16384", waveformCountLimit},  // t0 at the maximum, the most points
+            {"-20", "-10", "-15", "32", 32},                     // a window of negative times
         };
         for (const Case& c : cases) {
             reopen();
@@ -346,7 +341,7 @@ private slots:
         ok();
         QCOMPARE(fakes.messages.calls.size(), 1);
         const QStringList lines = linesOf(waveformFile());
-        QCOMPARE(lines.size(), 1 + 16384);
+        QCOMPARE(lines.size(), 1 + waveformCountLimit);
         QVERIFY2(lines[0].startsWith(QStringLiteral("Double exponential  16384 ")), qPrintable(lines[0]));
         QCOMPARE(state.caseTitle, QStringLiteral("Double exponential"));
     }
@@ -463,17 +458,17 @@ private slots:
         };
         choose(4);
         for (const Case& c : cases) {
-            beeps = 0;
+            fakes.beeper.beeps = 0;
             type(QLatin1String(c.box), QLatin1String(c.keys));
             QCOMPARE(text(QLatin1String(c.box)), QLatin1String(c.kept));
-            QVERIFY2(beeps == c.beeps, c.box);
+            QVERIFY2(fakes.beeper.beeps == c.beeps, c.box);
             QCOMPARE(focusName(), QLatin1String(c.box));
         }
         QTest::keyClick(box("Text5"), Qt::Key_Backspace);
         QCOMPARE(box("Text5")->text(), QStringLiteral("-2."));
-        beeps = 0;
+        fakes.beeper.beeps = 0;
         QTest::keyClick(box("Text2"), Qt::Key_Escape);  // a control character, refused like the others
-        QCOMPARE(beeps, 1);
+        QCOMPARE(fakes.beeper.beeps, 1);
         QVERIFY(window->isVisible());
     }
 
@@ -493,7 +488,7 @@ private slots:
         for (const Case& c : cases) {
             reopen();
             if (c.type) choose(c.type);
-            beeps = 0;
+            fakes.beeper.beeps = 0;
             count()->setFocus();
             if (c.key == Qt::Key_Backspace || c.key == Qt::Key_Return) count()->lineEdit()->end(false);
             else count()->lineEdit()->selectAll();
@@ -501,13 +496,13 @@ private slots:
             QCOMPARE(count()->currentText(), QLatin1String(c.count));
             QCOMPARE(focusName(), QLatin1String(c.focus));
             QCOMPARE(box("Text4")->text(), QLatin1String(c.type ? "0" : ""));
-            QCOMPARE(beeps, 0);
+            QCOMPARE(fakes.beeper.beeps, 0);
             QVERIFY(window->isVisible() && fakes.messages.calls.isEmpty());
         }
         // With no waveform chosen the count takes what is typed, as OK reads it.
         type(QStringLiteral("Combo1"), QStringLiteral("-5x12"));
         QCOMPARE(count()->currentText(), QStringLiteral("-5x12"));
-        QCOMPARE(beeps, 0);
+        QCOMPARE(fakes.beeper.beeps, 0);
     }
 
     void enterMovesTheFocusOn() {
@@ -525,11 +520,11 @@ private slots:
         for (const Case& c : cases) {
             reopen();
             if (c.type) choose(c.type);
-            beeps = 0;
+            fakes.beeper.beeps = 0;
             control(QLatin1String(c.box))->setFocus();
             QTest::keyClick(control(QLatin1String(c.box)), Qt::Key_Return);
             QCOMPARE(focusName(), QLatin1String(c.next));
-            QCOMPARE(beeps, 0);
+            QCOMPARE(fakes.beeper.beeps, 0);
             QVERIFY2(window->isVisible() && fakes.messages.calls.isEmpty(), c.box);  // Enter in a box is no OK
         }
         // Enter on the focused button presses it: after a waveform button that is OK.

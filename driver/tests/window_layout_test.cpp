@@ -266,7 +266,7 @@ private slots:
     void sweepWindowWithEachOption() {
         DriverState state;
         state.applyDefaultCase();
-        SweepWindow window(state, fakes.messages);
+        SweepWindow window(state, fakes.services());
         window.load();
         show(window);
         for (const SweepOption& option : sweepOptions()) {
@@ -318,7 +318,7 @@ private slots:
     }
 
     void aboutSystemInformationAndPortrait() {
-        AboutWindow about(nullptr, fakes.system);
+        AboutWindow about(nullptr, fakes.services());
         about.load();
         show(about);
         look(about, QStringLiteral("loaded"));

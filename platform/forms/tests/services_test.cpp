@@ -1,8 +1,9 @@
 // The window services: message boxes, the common dialog, the help viewer,
-// twips and the instance lock.
+// twips, the hourglass and the instance lock.
 #include "common_dialog.h"
 #include "failure.h"
 #include "help_viewer.h"
+#include "hourglass.h"
 #include "instance_lock.h"
 #include "message_boxes.h"
 #include "service_fakes.h"
@@ -236,6 +237,28 @@ private slots:
         const QRect a = twipsRect(144, 252, 6924, 4848), b = twipsRect(144 + 6924, 252, 100, 100);
         QCOMPARE(a.right() + 1, b.left());
         QCOMPARE(pixelsToTwips(twipsToPixels(2880)), 2880);
+    }
+
+    // Restored once: a pointer that another part of the program set stays.
+    void theHourglassShowsUntilRestoredOnce() {
+        const auto pointer = [] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            return cursor ? std::optional(cursor->shape()) : std::nullopt;
+        };
+        QGuiApplication::setOverrideCursor(QCursor(Qt::IBeamCursor));
+        {
+            Hourglass hourglass;
+            QCOMPARE(pointer(), Qt::WaitCursor);
+            hourglass.restore();
+            QCOMPARE(pointer(), Qt::IBeamCursor);
+        }
+        QCOMPARE(pointer(), Qt::IBeamCursor);
+        QGuiApplication::restoreOverrideCursor();
+        {
+            Hourglass hourglass;
+            QCOMPARE(pointer(), Qt::WaitCursor);
+        }
+        QCOMPARE(pointer(), std::nullopt);
     }
 
     void oneInstanceLockPerProgramFile() {

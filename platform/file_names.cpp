@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <random>
 #include <system_error>
+#include <vector>
 
 namespace duxel::platform {
 namespace fs = std::filesystem;
@@ -175,6 +176,21 @@ bool delete_file(std::string_view name) {
     if (existing.empty()) return false;
     std::error_code ec;
     return fs::remove(existing, ec) && !ec;
+}
+
+bool remove_every_spelling(std::string_view name) {
+    const SplitName s = split(name);
+    if (s.leaf.empty()) return true;
+    // Listed first, removed after: a directory's listing is not changed under its reader.
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(listing_dir(s.dir), ec), end; !ec && it != end; it.increment(ec))
+        if (same_file_name(it->path().filename().string(), s.leaf)) found.push_back(it->path());
+    int error = ec ? ec.value() : 0;
+    for (const fs::path& p : found)
+        if (::unlink(p.c_str()) != 0 && errno != ENOENT) error = errno;
+    errno = error;
+    return error == 0;
 }
 
 bool copy_file(std::string_view from, std::string_view to) {

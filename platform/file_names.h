@@ -62,6 +62,13 @@ bool replace_with_temporary(const std::filesystem::path& temp, std::string_view 
 // be removed.
 bool delete_file(std::string_view name);
 
+// Removes every entry that `name` denotes, in every spelling (files, links,
+// FIFOs; never what a link points to), so that what stands under the name
+// afterwards was put there by a later writer. True when none is left, or none
+// was there; false, with errno set, when one could not be removed (a directory
+// under the name) or the directory could not be read.
+bool remove_every_spelling(std::string_view name);
+
 // Copies `from` to `to`, replacing the target whatever the case of its name,
 // never writing through a link that stands under it. False when the source is
 // missing or the copy fails; a failed copy leaves the old target in place.

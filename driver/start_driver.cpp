@@ -3,6 +3,7 @@
 #include "instance_lock.h"
 #include "mainmenu.h"
 #include "qt_engine_starter.h"
+#include "standard_descriptors.h"
 
 #include <QApplication>
 #include <QFile>
@@ -36,6 +37,10 @@ void reportUnlockableDirectory(const QString& directory, int error) {
 }  // namespace
 
 int runDriver(int argc, char** argv) {
+    // First of all: a closed standard descriptor would be taken by the next one
+    // opened (the lock, the display connection), and Qt's warnings to standard
+    // error would then be written into that.
+    platform::open_closed_standard_descriptors();
     // One driver per directory, under any program name: a second one ends at
     // once, nothing shown or read. The lock lives as long as the process: the
     // system drops it however the process ends.

@@ -4,6 +4,7 @@
 // directory it was started from. Then a driver process that presses Stop
 // while its engine runs, and one started with its standard descriptors closed.
 #include "default_waveform.h"
+#include "file_lines.h"
 #include "test_registry.h"
 #include "waveform_generation.h"
 
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -198,6 +200,25 @@ private slots:
             QVERIFY(finished.open(QIODevice::ReadOnly));
             QCOMPARE(finished.readAll(), QByteArray("[]\n"));  // the pause read the end of its input
         }
+    }
+
+    // Started with its standard descriptors closed (as some launchers start
+    // programs), the driver puts /dev/null on each before it opens anything:
+    // else the lock or the display connection would take their place.
+    void closedStandardDescriptorsGetTheNullDevice() {
+        QTemporaryDir dir;
+        const QString driver = dir.filePath(QStringLiteral("duxelwin"));
+        QVERIFY(QFile::copy(QStringLiteral(DESCRIPTOR_REPORT_EXE), driver));
+        QProcess p;
+        p.setChildProcessModifier([] {
+            for (int fd = 0; fd <= 2; ++fd) ::close(fd);
+        });
+        p.start(driver, {dir.filePath(QStringLiteral("report"))});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(duxel::test::fileLines(dir.filePath(QStringLiteral("report"))),
+                 QStringList(3, QStringLiteral("/dev/null")));
     }
 };
 

@@ -10,12 +10,14 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QPointer>
 #include <QScopeGuard>
 
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace duxel::driver {
@@ -79,15 +81,17 @@ void reportRunFailure(Mainmenu& window) {
 // The engine's files left by an earlier run (a failed one, or one that Stop
 // left to finish) go before the engine starts, so that the handover finds only
 // what this run's engine wrote. The note for the console when one cannot go.
-QString removeEngineFiles(const QDir& dir) {
-    std::vector<const char*> names{excitationSpectrumFile};
+QString removeEngineFiles(const QString& directory) {
+    std::vector<std::string_view> names{excitationSpectrumFile};
     for (const ResponseFile& f : files) names.push_back(f.engineName);
-    for (const char* name : names) {
-        if (platform::remove_every_spelling(dir.filePath(QLatin1String(name)).toStdString())) continue;
-        return QStringLiteral("The file \"%1\" of an earlier run cannot be removed (%2): the engine was not started.")
-            .arg(QLatin1String(name), QString::fromLocal8Bit(std::strerror(errno)));
-    }
-    return {};
+    std::size_t failed = 0;
+    if (platform::remove_every_spelling(QFile::encodeName(directory).toStdString(), names, failed)) return {};
+    const QString why = QString::fromLocal8Bit(std::strerror(errno));
+    if (failed == names.size())
+        return QStringLiteral("The directory \"%1\" cannot be read (%2): the engine was not started.")
+            .arg(directory, why);
+    return QStringLiteral("The file \"%1\" of an earlier run cannot be removed (%2): the engine was not started.")
+        .arg(QLatin1String(names[failed]), why);
 }
 
 // What the console says of response files the engine did not write, or nothing.
@@ -128,7 +132,7 @@ void runEngineOnce(Mainmenu& window, qint64 sweepCase) {
     // A command run during an earlier wait may have left another directory current.
     forms::setCurrentDirectory(directory);
     window.SaveCaseFile(startupFileName);
-    if (const QString note = removeEngineFiles(QDir(directory)); !note.isEmpty()) {
+    if (const QString note = removeEngineFiles(directory); !note.isEmpty()) {
         noteRunFailure(window, sweepCase <= 1, note);
         throw EngineFailed{};
     }

@@ -56,8 +56,9 @@ double storedNumber(const std::optional<QString>& text) { return text ? strictNu
 // The main window was destroyed during an engine wait: nothing more is done.
 struct WindowGone {};
 
-// The engine ended with a status other than 0, or by a signal: its files may
-// be incomplete, so none of them is handed over.
+// The engine ended with a status other than 0 or by a signal (its files may be
+// incomplete), left out a response file, or could not start on clean ground:
+// nothing is handed over, and the console tells which.
 struct EngineFailed {};
 
 // Waits for the engine's end with the windows alive. Commands started

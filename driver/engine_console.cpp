@@ -207,8 +207,12 @@ void EngineConsole::showLine(const QString& line) {
 void EngineConsole::engineEnded() {
     m_entry->setEnabled(false);
     if (!m_engine || m_engine->end().normal()) return;
+    showNote(forms::engineEndText(m_engine->end()));
+}
+
+void EngineConsole::showNote(const QString& line) {
     if (!m_text->document()->lastBlock().text().isEmpty()) apply({ConsolePiece::LineEnd, {}});
-    showLine(forms::engineEndText(m_engine->end()));
+    showLine(line);
 }
 
 }  // namespace duxel::driver

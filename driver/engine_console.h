@@ -66,6 +66,8 @@ public:
     void clear();
     // The text shown, a "\n" for each line end.
     QString text() const;
+    // A line of the driver's own below what the engine wrote (how a run ended).
+    void showNote(const QString& line);
 
 protected:
     // Refused while the engine runs: the engine may be waiting for a line.

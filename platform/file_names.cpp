@@ -10,6 +10,7 @@
 #include <random>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace duxel::platform {
 namespace fs = std::filesystem;
@@ -261,6 +262,32 @@ bool delete_file(std::string_view name) {
     if (existing.empty()) return false;
     std::error_code ec;
     return fs::remove(existing, ec) && !ec;
+}
+
+bool remove_every_spelling(const fs::path& directory, std::span<const std::string_view> names, std::size_t& failed) {
+    std::vector<std::string> leaves;
+    for (std::string_view name : names) leaves.push_back(trim_trailing_blanks(name));
+    // Listed first, removed after: a directory's listing is not changed under its reader.
+    std::vector<std::pair<fs::path, std::size_t>> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(listing_dir(directory), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string leaf = it->path().filename().string();
+        for (std::size_t i = 0; i < leaves.size(); ++i)
+            if (!leaves[i].empty() && same_file_name(leaf, leaves[i])) found.emplace_back(it->path(), i);
+    }
+    failed = names.size();
+    if (ec) {
+        errno = ec.value();
+        return false;
+    }
+    int error = 0;
+    for (const auto& [path, i] : found) {
+        if (::unlink(path.c_str()) == 0 || errno == ENOENT || error != 0) continue;
+        failed = i;
+        error = errno;
+    }
+    errno = error;
+    return error == 0;
 }
 
 bool copy_file(std::string_view from, std::string_view to) {

@@ -4,7 +4,9 @@
 // resolve the last component of a name against what the directory holds.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -75,6 +77,16 @@ bool write_all(int fd, const void* data, std::size_t size);
 // Deletes the file that `name` denotes. False when there is none or it cannot
 // be removed.
 bool delete_file(std::string_view name);
+
+// Removes every entry of `directory` that one of `names` denotes, in every
+// spelling (files, links, FIFOs; never what a link points to), in one listing,
+// so that what stands under those names afterwards was put there by a later
+// writer. True when none is left, or none was there. False, with errno set,
+// when the directory cannot be read (`failed` is names.size()) or an entry
+// cannot be removed (a directory under the name; `failed` is the index of its
+// name, and the other entries are removed still).
+bool remove_every_spelling(const std::filesystem::path& directory, std::span<const std::string_view> names,
+                           std::size_t& failed);
 
 // Copies `from` to `to`, replacing the target whatever the case of its name,
 // never writing through a link that stands under it. False, with errno set,

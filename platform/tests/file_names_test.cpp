@@ -121,6 +121,44 @@ TEST_F(FileNames, delete_removes_the_file_under_any_spelling) {
     EXPECT_FALSE(delete_file("voload.tim"));
 }
 
+TEST_F(FileNames, remove_every_spelling_leaves_nothing_under_the_names) {
+    fs::create_directory("elsewhere");
+    write("elsewhere/file", "keep");
+    write("CURLOAD.TIM", "a");
+    write("curload.tim", "b");
+    fs::create_symlink("elsewhere/file", "CurLoad.Tim");
+    fs::create_symlink("nowhere", "curLOAD.tim");
+    ASSERT_EQ(::mkfifo("curload.TIM", 0644), 0);
+    write("einc.frq", "c");
+    write("voload.tim", "another name");
+    const std::string_view names[] = {"curload.tim ", "EINC.FRQ", "CUDUXEL.TIM"};
+    std::size_t failed = 0;
+    EXPECT_TRUE(remove_every_spelling(".", names, failed));
+    EXPECT_TRUE(find_entry("curload.tim").empty());
+    EXPECT_TRUE(find_entry("einc.frq").empty());
+    EXPECT_EQ(read("elsewhere/file"), "keep");
+    EXPECT_EQ(read("voload.tim"), "another name");
+    EXPECT_TRUE(remove_every_spelling(".", names, failed)) << "nothing there is no failure";
+}
+
+TEST_F(FileNames, remove_every_spelling_fails_on_a_directory_and_removes_the_rest) {
+    fs::create_directory("CURLOAD.TIM");
+    write("curload.tim", "old");
+    write("EINC.FRQ", "old");
+    const std::string_view names[] = {"EINC.FRQ", "curload.tim"};
+    std::size_t failed = 0;
+    errno = 0;
+    EXPECT_FALSE(remove_every_spelling(".", names, failed));
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_EQ(failed, 1u);
+    EXPECT_TRUE(fs::is_directory("CURLOAD.TIM"));
+    EXPECT_FALSE(fs::exists("curload.tim"));
+    EXPECT_FALSE(fs::exists("EINC.FRQ"));
+    EXPECT_FALSE(remove_every_spelling("missing", names, failed));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(failed, 2u) << "no name: the directory";
+}
+
 // ---- fixed names: what stands under the name is replaced, never written through ----
 
 // What a writer may find under the name "CURLOAD.TIM"; elsewhere/ stands for

@@ -21,6 +21,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <utility>
+
 using namespace duxel::forms;
 
 namespace {
@@ -261,18 +264,28 @@ private slots:
         QCOMPARE(pointer(), std::nullopt);
     }
 
-    void oneInstanceLockPerProgramFile() {
+    void oneInstanceLockPerDirectory() {
         QTemporaryDir dir;
-        const QString program = dir.filePath(QStringLiteral("duxelwin"));
-        QFile f(program);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
         InstanceLock first, second;
-        QVERIFY(first.acquire(program));
-        QVERIFY(!second.acquire(program));
+        QCOMPARE(first.acquire(dir.path()), InstanceLock::Acquired);
+        QCOMPARE(second.acquire(dir.path() + QStringLiteral("/.")), InstanceLock::HeldByAnother);  // any path to it
         first.release();
-        QVERIFY(second.acquire(program));
-        QVERIFY(!runningProgramFile().isEmpty());
+        QCOMPARE(second.acquire(dir.path()), InstanceLock::Acquired);
+        QCOMPARE(runningProgramDirectory(), QCoreApplication::applicationDirPath());
+    }
+
+    void aDirectoryThatCannotBeOpenedIsNoLock() {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("duxelwin")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const std::pair<QString, int> cases[] = {
+            {dir.filePath(QStringLiteral("gone")), ENOENT}, {file.fileName(), ENOTDIR}, {QString(), ENOENT}};
+        for (const auto& [path, error] : cases) {
+            InstanceLock lock;
+            QCOMPARE(lock.acquire(path), InstanceLock::Unavailable);
+            QCOMPARE(lock.error(), error);
+        }
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "failure.h"
 #include "file_names.h"
+#include "message_boxes.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -52,9 +53,12 @@ FileDialog::FileDialog(const FileDialogRequest& request)
     if (!request.fileName.isEmpty() && !isWildcard(request.fileName)) selectFile(request.fileName);
 
     confirmReplace = [this](const QString& existingName) {
-        return QMessageBox::warning(this, windowTitle(),
-                                    QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(existingName),
-                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+        QMessageBox box(QMessageBox::Warning, windowTitle(),
+                        QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(existingName),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::No);
+        fitCaption(box);
+        return box.exec() == QMessageBox::Yes;
     };
 }
 

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -38,6 +39,14 @@ QStringList acceptClosingAnyBox(FileDialog& dialog) {
     closer.start(10);
     dialog.accept();
     return boxes;
+}
+
+// A directory with two data files in either letter case, a time file and another.
+void makeFiles(const QTemporaryDir& dir) {
+    for (const char* name : {"CASE.DAT", "run1.dat", "il.tim", "notes.txt"}) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        if (!f.open(QIODevice::WriteOnly)) qWarning("cannot make %s", name);
+    }
 }
 
 }  // namespace
@@ -209,6 +218,45 @@ private slots:
         QCOMPARE(questions, asked.isEmpty() ? QStringList() : QStringList{asked});
         QCOMPARE(dialog->isVisible(), !accepted);
         QCOMPARE(dialog->result() == QDialog::Accepted, accepted);
+    }
+
+    // The title bar holds the whole caption: its width in the title font and
+    // room for the frame's boxes, which Qt's own allowance cannot hold everywhere.
+    void boxesAreAsWideAsTheirCaption() {
+        const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+        auto needs = [&](const QString& caption) { return title.horizontalAdvance(caption) + 4 * title.height(); };
+        const QString caption = QStringLiteral("Sweep Parameter Error");
+        auto box = makeMessageBox(nullptr, QStringLiteral("Short."), WarningIcon, caption);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        QVERIFY2(box->width() >= needs(caption), qPrintable(QString::number(box->width())));
+
+        // The save dialog's question whether to replace a file.
+        QTemporaryDir dir;
+        makeFiles(dir);
+        FileDialogRequest request;
+        request.action = ActionSaveAs;
+        request.title = QStringLiteral("Save Data File As ...");
+        request.flags = OverwritePrompt;
+        auto dialog = makeFileDialog(request);
+        dialog->setDirectory(dir.path());
+        dialog->show();
+        dialog->selectFile(QStringLiteral("case.dat"));
+        QString asked;
+        int width = 0;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!question || !question->isVisible()) return;
+            asked = question->windowTitle();
+            width = question->width();
+            question->button(QMessageBox::No)->click();
+        });
+        answer.start(10);
+        dialog->accept();
+        QCOMPARE(asked, request.title);
+        QVERIFY2(width >= needs(request.title), qPrintable(QString::number(width)));
+        QVERIFY(dialog->isVisible());  // No keeps it open
     }
 
     void helpShowsTheIndexOrHelpOnHelp() {

@@ -1,6 +1,7 @@
 #include "start_driver.h"
 
 #include "instance_lock.h"
+#include "keyboard_use.h"
 #include "mainmenu.h"
 #include "qt_engine_starter.h"
 #include "standard_descriptors.h"
@@ -58,6 +59,7 @@ int runDriver(int argc, char** argv) {
     // No display name: Qt would append it to every window's caption, and each
     // caption is the window's own. A box without a caption shows the program's title itself.
     QApplication::setApplicationName(QStringLiteral("duxelwin"));
+    forms::installKeyboardUse(app);
 
     QtServices qt;
     forms::QtEngineStarter engine;

@@ -343,11 +343,10 @@ void WaveformWindow::installKeyRules() {
     }
 }
 
-// Enter clicks the button that has the focus and nothing else: no button stands
-// in for a box that lets Enter through.
+// Enter presses the button that has the focus and nothing else (the keyboard
+// use takes it there): no button stands in for a box that lets Enter through.
 void WaveformWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget())) button->click();
         event->accept();
         return;
     }

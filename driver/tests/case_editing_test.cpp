@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOption>
 #include <QTabWidget>
 #include <QTest>
 
@@ -270,6 +271,13 @@ private slots:
         QCOMPARE(fakes.beeper.beeps, 0);
         QVERIFY(window->caseTabs().isVisible());  // Enter on the last box moves to Finished without accepting
         QCOMPARE(window->state().caseParameters, defaultCase());
+        // The focus is drawn on Finished, and Enter there presses it.
+        QStyleOptionButton look;
+        look.initFrom(control(QStringLiteral("Command6")));
+        QVERIFY(look.state & QStyle::State_HasFocus && look.state & QStyle::State_KeyboardFocusChange);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!window->caseTabs().isVisible());
+        QVERIFY(!control(QStringLiteral("Command6"))->isVisible());
     }
 
     void focusSelectsTheFirstTenCharacters() {

@@ -399,11 +399,22 @@ private slots:
         QVERIFY(fakes.messages.calls.isEmpty());
         QVERIFY(filesInDirectory().isEmpty());
 
-        // After an open dialog the save dialog keeps its filter.
-        window->ReadCaseFile();
-        window->SaveCaseFileAs();
-        QCOMPARE(fakes.dialogs.requests.last().filters, fakes.dialogs.requests[1].filters);
-        QCOMPARE(fakes.dialogs.requests.last().filters.size(), 2);
+        // After an open dialog the save dialog keeps its filter: the data file
+        // filter after Read Data File, a plot's after Transient or Spectral Plots.
+        const std::pair<void (Mainmenu::*)(), const char*> openers[] = {
+            {&Mainmenu::ReadCaseFile, "Data Files (*.DAT)"},
+            {&Mainmenu::TransientPlots, "Time Files (*.TIM)"},
+            {&Mainmenu::SpectralPlots, "Frequency Files (*.FRQ)"}};
+        for (auto [opener, firstType] : openers) {
+            (window.get()->*opener)();
+            const QList<forms::FilterEntry> opened = fakes.dialogs.requests.last().filters;
+            window->SaveCaseFileAs();
+            const forms::FileDialogRequest& save = fakes.dialogs.requests.last();
+            QCOMPARE(save.action, forms::ActionSaveAs);
+            QCOMPARE(save.filters, opened);
+            QCOMPARE(save.filters.value(0).description, QLatin1String(firstType));
+            QCOMPARE(save.fileName, QStringLiteral("*.DAT"));
+        }
     }
 
     void aFailedSaveKeepsTheOldFile() {

@@ -7,6 +7,7 @@
 #include "test_registry.h"
 #include "twips.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -213,12 +214,46 @@ private slots:
                                                                {"Command3", "RunComputation"},
                                                                {"Command6", "AcceptCaseTabs"}};
         window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
         control<QWidget>("Command6")->show();
         for (auto [name, operation] : buttons) {
             window->calls.clear();
             QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton);
             QCOMPARE(window->calls, QStringList{QLatin1String(operation)});
+            // Enter on the button that has the focus presses it, once.
+            window->calls.clear();
+            control<QPushButton>(name)->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(window->calls, QStringList{QLatin1String(operation)});
         }
+    }
+
+    // F10 selects "Files" and shows it selected; the arrows go from menu to
+    // menu and open them, Enter chooses, Escape leaves.
+    void menusFromTheKeyboard() {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QMenuBar* bar = window->menuBar();
+        QAction* files = control<QAction>("FilesMenu");
+        const QImage plain = bar->grab(bar->actionGeometry(files)).toImage();
+        QTest::keyClick(window.get(), Qt::Key_F10);
+        QCOMPARE(bar->activeAction(), files);
+        QVERIFY(bar->grab(bar->actionGeometry(files)).toImage() != plain);
+        QTest::keyClick(bar, Qt::Key_Escape);
+        QCOMPARE(bar->activeAction(), nullptr);
+
+        QTest::keyClick(window.get(), Qt::Key_F10);
+        QTest::keyClick(bar, Qt::Key_Right);
+        QCOMPARE(bar->activeAction(), control<QAction>("dataMenu"));
+        QTest::keyClick(bar, Qt::Key_Down);
+        QMenu* data = control<QMenu>("data");
+        QTRY_VERIFY(data->isVisible());
+        QCOMPARE(data->activeAction(), control<QAction>("default"));
+        QTest::keyClick(data, Qt::Key_Down);
+        QTest::keyClick(data, Qt::Key_Return);
+        QCOMPARE(window->calls, QStringList{QStringLiteral("ShowCaseTabs")});
+        QTRY_VERIFY(!data->isVisible());
+        QCOMPARE(bar->activeAction(), nullptr);
     }
 
     void hotSpotsReportTheirNumber() {

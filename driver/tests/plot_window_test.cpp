@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -298,6 +299,20 @@ private slots:
         QTRY_COMPARE(window->size(), compactSize());
         control<QAction>("paste")->trigger();
         QCOMPARE(QGuiApplication::clipboard()->image().width(), 960);
+    }
+
+    // F10 selects Copy; Right moves to Print and Enter chooses it.
+    void theMenuBarFromTheKeyboard() {
+        QVERIFY(plot(true));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_F10);
+        QCOMPARE(window->menuBar()->activeAction(), control<QAction>("paste"));
+        QTest::keyClick(window->menuBar(), Qt::Key_Right);
+        QCOMPARE(window->menuBar()->activeAction(), control<QAction>("prt"));
+        QTest::keyClick(window->menuBar(), Qt::Key_Return);
+        QCOMPARE(fakes.printer.owners, QList<QWidget*>{window.data()});
+        QCOMPARE(window->menuBar()->activeAction(), nullptr);
     }
 
     void printGoesThroughThePrinter() {

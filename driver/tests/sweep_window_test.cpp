@@ -275,6 +275,12 @@ private slots:
         QVERIFY(window->isVisible());
         QCOMPARE(state.sweepRanges[2], SweepRangeTexts{});
         QCOMPARE(boxes(), (QStringList{"5", "5", "1"}));
+        // Enter on Finished presses it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(window->result(), int(QDialog::Accepted));
+        QCOMPARE(state.sweepRanges[2],
+                 (SweepRangeTexts{QStringLiteral("5"), QStringLiteral("5"), QStringLiteral("1")}));
+        QVERIFY(fakes.messages.calls.isEmpty());
     }
 
     void aBoxSelectsItsFirstTenCharacters() {

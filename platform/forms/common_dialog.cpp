@@ -2,10 +2,14 @@
 
 #include "failure.h"
 #include "file_names.h"
+#include "message_boxes.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace duxel::forms {
@@ -45,21 +49,37 @@ FileDialog::FileDialog(const FileDialogRequest& request)
     setOption(QFileDialog::DontConfirmOverwrite, true);
     setDirectory(QDir::currentPath());
 
+    // The types offered are the filter's and no others; with none the type box stays empty.
     QStringList nameFilters;
-    if (isWildcard(request.fileName)) nameFilters << request.fileName;
     for (const FilterEntry& entry : request.filters) nameFilters << qtNameFilter(entry);
-    if (!nameFilters.isEmpty()) setNameFilters(nameFilters);
-    if (!request.fileName.isEmpty() && !isWildcard(request.fileName)) selectFile(request.fileName);
+    setNameFilters(nameFilters);
+    if (!request.fileName.isEmpty()) selectFile(request.fileName);
+    if (isWildcard(request.fileName)) listOnly(request.fileName);
 
     confirmReplace = [this](const QString& existingName) {
-        return QMessageBox::warning(this, windowTitle(),
-                                    QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(existingName),
-                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+        QMessageBox box(QMessageBox::Warning, windowTitle(),
+                        QFileDialog::tr("%1 already exists.\nDo you want to replace it?").arg(existingName),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::No);
+        fitCaption(box);
+        return box.exec() == QMessageBox::Yes;
     };
+}
+
+void FileDialog::listOnly(const QString& patterns) {
+    // The list's own model: a type chosen later lists that type's files again.
+    auto* model = findChild<QFileSystemModel*>(QStringLiteral("qt_filesystem_model"));
+    if (model) model->setNameFilters(patterns.split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts));
 }
 
 void FileDialog::accept() {
     const QStringList files = selectedFiles();
+    // A pattern in the name box names no file: it chooses the files listed.
+    const QString typed = files.isEmpty() ? QString() : QFileInfo(files.constFirst()).fileName();
+    if (isWildcard(typed)) {
+        listOnly(typed);
+        return;
+    }
     if (m_confirmOverwrite && acceptMode() == AcceptSave && !files.isEmpty()) {
         const std::filesystem::path existing = platform::find_existing(files.constFirst().toStdString());
         if (!existing.empty() && !confirmReplace(QString::fromStdString(existing.filename().string()))) return;

@@ -36,7 +36,7 @@ struct FileDialogRequest {
     DialogAction action = ActionOpen;
     QString title;
     QList<FilterEntry> filters;
-    QString fileName;  // initial name; a name with "*" or "?" is an extra pattern
+    QString fileName;  // initial name; a name with "*" or "?" is a pattern of the files listed
     int flags = 0;
     QWidget* owner = nullptr;
 };
@@ -52,7 +52,9 @@ public:
 // any typed name, a missing one or one in another letter case, and leaves the
 // command to open it and report a failure in its own words. A save dialog asked
 // to confirm (OverwritePrompt) asks before it replaces a file whose name
-// matches without regard to letter case or a trailing blank.
+// matches without regard to letter case or a trailing blank. A pattern in the
+// name box ("*.DAT"), given or typed, lists the files it matches and is never
+// taken as a name.
 class FileDialog : public QFileDialog {
 public:
     explicit FileDialog(const FileDialogRequest& request);
@@ -64,6 +66,8 @@ public:
     void accept() override;
 
 private:
+    // Lists only the files that match `patterns` (apart by ";" or blanks).
+    void listOnly(const QString& patterns);
     bool m_confirmOverwrite;
 };
 

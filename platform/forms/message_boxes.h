@@ -23,6 +23,14 @@ public:
     virtual void show(const QString& text, int style, const QString& caption = {}) = 0;
 };
 
+// The width in pixels that `caption` needs in a window's title bar: the caption
+// in the title font, and room for the frame's boxes beside it.
+int captionWidth(const QString& caption);
+
+// Keeps `box` at least as wide as its caption needs (captionWidth), within half
+// the screen. Call it once the box has its caption and buttons.
+void fitCaption(QMessageBox& box);
+
 // The box as the program shows it (not yet shown), owned by the caller.
 std::unique_ptr<QMessageBox> makeMessageBox(QWidget* owner, const QString& text, int style, const QString& caption);
 

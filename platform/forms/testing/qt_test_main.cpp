@@ -3,6 +3,7 @@
 //   --class NAME [ARGS...]  runs that class alone (ARGS go to Qt Test)
 //   [ARGS...]               runs every class in turn
 // The status is non-zero when any class that ran failed, or NAME is unknown.
+#include "keyboard_use.h"
 #include "test_registry.h"
 
 #include <QApplication>
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
     int qtArgc = int(args.size());
     args.push_back(nullptr);
     QApplication app(qtArgc, args.data());
+    // The windows are tested under the keyboard use that the program gives them.
+    duxel::forms::installKeyboardUse(app);
 
     int failed = 0;
     for (const auto& test : testRegistry()) {

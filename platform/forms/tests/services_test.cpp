@@ -12,9 +12,13 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -42,6 +46,37 @@ QStringList acceptClosingAnyBox(FileDialog& dialog) {
     closer.start(10);
     dialog.accept();
     return boxes;
+}
+
+// The names the dialog lists, sorted, once its list has caught up.
+QStringList listedNames(QFileDialog& dialog) {
+    auto* view = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    if (!view) return {QStringLiteral("no list")};
+    QStringList names;
+    const QModelIndex root = view->rootIndex();
+    for (int i = 0; i < view->model()->rowCount(root); ++i) names << view->model()->index(i, 0, root).data().toString();
+    names.sort();
+    return names;
+}
+
+QStringList offeredTypes(QFileDialog& dialog) {
+    QStringList types;
+    if (auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        for (int i = 0; i < combo->count(); ++i) types << combo->itemText(i);
+    return types;
+}
+
+QString nameBox(QFileDialog& dialog) {
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    return edit ? edit->text() : QStringLiteral("no name box");
+}
+
+// A directory with two data files in either letter case, a time file and another.
+void makeFiles(const QTemporaryDir& dir) {
+    for (const char* name : {"CASE.DAT", "run1.dat", "il.tim", "notes.txt"}) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        if (!f.open(QIODevice::WriteOnly)) qWarning("cannot make %s", name);
+    }
 }
 
 }  // namespace
@@ -130,17 +165,7 @@ private slots:
         auto dialog = makeFileDialog(request);
         dialog->setDirectory(dir.path());
         dialog->show();
-        auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
-        QVERIFY(view);
-        auto listed = [&] {
-            QStringList names;
-            const QModelIndex root = view->rootIndex();
-            for (int i = 0; i < view->model()->rowCount(root); ++i)
-                names << view->model()->index(i, 0, root).data().toString();
-            names.sort();
-            return names;
-        };
-        QTRY_COMPARE(listed(), (QStringList{QStringLiteral("CASE2.DAT"), QStringLiteral("case1.dat")}));
+        QTRY_COMPARE(listedNames(*dialog), (QStringList{QStringLiteral("CASE2.DAT"), QStringLiteral("case1.dat")}));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Open Data File ..."));
     }
 
@@ -199,7 +224,6 @@ private slots:
         request.fileName = QStringLiteral("*.DAT");
         auto dialog = makeFileDialog(request);
         QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
-        QCOMPARE(dialog->nameFilters().constFirst(), QStringLiteral("*.DAT"));
         QStringList questions;
         dialog->confirmReplace = [&](const QString& name) {
             questions << name;
@@ -213,6 +237,105 @@ private slots:
         QCOMPARE(questions, asked.isEmpty() ? QStringList() : QStringList{asked});
         QCOMPARE(dialog->isVisible(), !accepted);
         QCOMPARE(dialog->result() == QDialog::Accepted, accepted);
+    }
+
+    // The save dialog sets no filter of its own: it offers the types of the last
+    // open dialog's filter, or none, and lists the files of "*.DAT" in its name box.
+    void theSaveDialogOffersTheKeptFilterWithThePatternInItsNameBox_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("types");
+        QTest::newRow("before any open dialog") << "" << QStringList();
+        QTest::newRow("after Read Data File")
+            << "Data Files (*.DAT)|*.DAT|All Files (*.*)|*.*|" << QStringList{"Data Files (*.DAT)", "All Files (*.*)"};
+        QTest::newRow("after Transient Plots")
+            << "Time Files (*.TIM)|*.TIM|All Files (*.*)|*.*|" << QStringList{"Time Files (*.TIM)", "All Files (*.*)"};
+    }
+    void theSaveDialogOffersTheKeptFilterWithThePatternInItsNameBox() {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, types);
+        QTemporaryDir dir;
+        makeFiles(dir);
+        ScriptedFileDialogs scripted;
+        CommonDialog cm(scripted, nullptr, QStringLiteral("CMDialog1"));
+        cm.Filter = filter;
+        cm.Filename = QStringLiteral("*.DAT");
+        cm.setAction(ActionSaveAs);
+        auto dialog = makeFileDialog(scripted.requests.value(0));
+        dialog->setDirectory(dir.path());
+        dialog->show();
+        QCOMPARE(offeredTypes(*dialog), types);
+        QCOMPARE(nameBox(*dialog), QStringLiteral("*.DAT"));
+        QTRY_COMPARE(listedNames(*dialog), (QStringList{QStringLiteral("CASE.DAT"), QStringLiteral("run1.dat")}));
+    }
+
+    // A pattern typed into the name box lists its files and names none: the
+    // dialog stays open and no file of that name is made.
+    void aPatternInTheNameBoxListsItsFiles_data() {
+        QTest::addColumn<int>("action");
+        QTest::newRow("open") << int(ActionOpen);
+        QTest::newRow("save") << int(ActionSaveAs);
+    }
+    void aPatternInTheNameBoxListsItsFiles() {
+        QFETCH(int, action);
+        QTemporaryDir dir;
+        makeFiles(dir);
+        FileDialogRequest request;
+        request.action = DialogAction(action);
+        request.flags = OverwritePrompt;
+        request.filters = parseFilter(QStringLiteral("Data Files (*.DAT)|*.DAT|All Files (*.*)|*.*|"));
+        auto dialog = makeFileDialog(request);
+        dialog->setDirectory(dir.path());
+        dialog->show();
+        QTRY_COMPARE(listedNames(*dialog), (QStringList{QStringLiteral("CASE.DAT"), QStringLiteral("run1.dat")}));
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("*.tim"));
+        const QStringList boxes = acceptClosingAnyBox(*dialog);
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'|')));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->result(), 0);
+        QTRY_COMPARE(listedNames(*dialog), QStringList{QStringLiteral("il.tim")});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 4);
+    }
+
+    // The title bar holds the whole caption: its width in the title font and
+    // room for the frame's boxes, which Qt's own allowance cannot hold everywhere.
+    void boxesAreAsWideAsTheirCaption() {
+        const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+        auto needs = [&](const QString& caption) { return title.horizontalAdvance(caption) + 4 * title.height(); };
+        const QString caption = QStringLiteral("Sweep Parameter Error");
+        auto box = makeMessageBox(nullptr, QStringLiteral("Short."), WarningIcon, caption);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        QVERIFY2(box->width() >= needs(caption), qPrintable(QString::number(box->width())));
+
+        // The save dialog's question whether to replace a file.
+        QTemporaryDir dir;
+        makeFiles(dir);
+        FileDialogRequest request;
+        request.action = ActionSaveAs;
+        request.title = QStringLiteral("Save Data File As ...");
+        request.flags = OverwritePrompt;
+        auto dialog = makeFileDialog(request);
+        dialog->setDirectory(dir.path());
+        dialog->show();
+        dialog->selectFile(QStringLiteral("case.dat"));
+        QString asked;
+        int width = 0;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!question || !question->isVisible()) return;
+            asked = question->windowTitle();
+            width = question->width();
+            question->button(QMessageBox::No)->click();
+        });
+        answer.start(10);
+        dialog->accept();
+        QCOMPARE(asked, request.title);
+        QVERIFY2(width >= needs(request.title), qPrintable(QString::number(width)));
+        QVERIFY(dialog->isVisible());  // No keeps it open
     }
 
     void helpShowsTheIndexOrHelpOnHelp() {

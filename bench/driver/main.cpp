@@ -2,8 +2,11 @@
 // the click on Compute to the last kept file, beside the bare engine started
 // and waited for on the same files; then a 20-case sweep the same way. The
 // time of a Compute is broken down by what the driver does: checks and
-// minimise, save, start, wait, handover, window-state changes.
-//   driver_bench [RUNS]   (offscreen unless QT_QPA_PLATFORM says otherwise)
+// minimise, save, start, wait, handover, window-state changes. Last, the
+// engine console: the engine's usual output, bulk output in short lines, and
+// one long line without line ends (what a command typed at a pause may print),
+// each from the bytes arriving to shown.
+//   driver_bench [RUNS [LONG_LINE_KB]]   (offscreen unless QT_QPA_PLATFORM says otherwise)
 #include "engine_console.h"
 #include "engine_runs.h"
 #include "mainmenu.h"
@@ -15,11 +18,15 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
 #include <vector>
 
 #include <fcntl.h>
@@ -115,12 +122,76 @@ double windowStateChanges(driver::Mainmenu& window, forms::EngineProcess& finish
 
 void row(const char* what, double ms) { std::printf("  %-44s %8.3f ms\n", what, ms); }
 
+// The engine's console output of one run, in the pieces its pipe delivered.
+QList<QByteArray> engineOutput(const QString& directory) {
+    forms::QtEngineStarter starter;
+    forms::EngineProcess& engine = starter.start(QStringLiteral("duxel.PIF"), directory);
+    QList<QByteArray> pieces;
+    QObject::connect(&engine, &forms::EngineProcess::output, [&](const QByteArray& bytes) { pieces.append(bytes); });
+    engine.waitForEnd();
+    return pieces;
+}
+
+// `bytes` cut in pieces of `size` bytes.
+QList<QByteArray> piecesOf(const QByteArray& bytes, qsizetype size) {
+    QList<QByteArray> pieces;
+    for (qsizetype at = 0; at < bytes.size(); at += size) pieces.append(bytes.mid(at, size));
+    return pieces;
+}
+
+// From the first piece arriving to the console repainted with the last: each
+// piece in an event of its own, as the engine's pipe delivers them, with the
+// events that follow it (a repaint among them) processed before the next. With
+// `engineEnds` the engine ends after the last piece, as a run does; else it
+// goes on (a command's output at a pause), and the clock runs until the
+// console shows `shown` (its length and last line, which are cheap to look at).
+double showInConsole(const QList<QByteArray>& pieces, bool engineEnds, const QString& shown) {
+    const qsizetype shownLength = shown.size() + 1;  // the document counts its last paragraph's end
+    const QString shownLast = shown.sliced(shown.lastIndexOf(QLatin1Char('\n')) + 1);
+    forms::FakeEngineProcess engine;
+    driver::EngineConsole console;
+    console.setAttribute(Qt::WA_DeleteOnClose, false);
+    console.attach(engine);
+    const QTextDocument* document = console.findChild<QPlainTextEdit*>(QStringLiteral("ConsoleText"))->document();
+    QCoreApplication::processEvents();
+    const double t0 = now();
+    for (const QByteArray& piece : pieces) {
+        engine.say(piece);
+        QCoreApplication::processEvents();
+    }
+    if (engineEnds) engine.finish();
+    while (document->characterCount() != shownLength || document->lastBlock().text() != shownLast)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    console.repaint();
+    const double t = now() - t0;
+    engine.finish();
+    return t;
+}
+
+// What the console shows at the end, and the median time to show it.
+double medianShown(const QList<QByteArray>& pieces, bool engineEnds, int runs) {
+    QString shown;
+    {
+        forms::FakeEngineProcess engine;
+        driver::EngineConsole console;
+        console.setAttribute(Qt::WA_DeleteOnClose, false);
+        console.attach(engine);
+        for (const QByteArray& piece : pieces) engine.say(piece);
+        if (engineEnds) engine.finish();
+        shown = console.text();
+    }
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) times.push_back(showInConsole(pieces, engineEnds, shown));
+    return median(times);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
+    const qsizetype longLineKb = argc > 2 ? std::max(1, atoi(argv[2])) : 2048;
     clock_.start();
 
     QTemporaryDir dir;
@@ -225,5 +296,24 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) bareAfter.push_back(bareEngine(dir.path()));
     row("bare engine beside the sweep's kept files", median(bareAfter));
     row("driver overhead per case (per case - bare)", median(sweep) / 20 - median(bareAfter));
+
+    const QList<QByteArray> usual = engineOutput(dir.path());
+    QByteArray shortLines;
+    while (shortLines.size() < 2 * 1024 * 1024) shortLines += QByteArray(78, 'x') + "\r\n";
+    const QByteArray longLine(longLineKb * 1024, 'x');
+    const int consoleRuns = std::max(1, runs / 10);
+    std::printf("Engine console: bytes arriving to shown\n");
+    row(qPrintable(QStringLiteral("the engine's usual run (%1 bytes, %2 pieces)")
+                       .arg(usual.isEmpty()
+                                ? 0
+                                : std::accumulate(usual.begin(), usual.end(), qsizetype(0),
+                                                  [](qsizetype n, const QByteArray& b) { return n + b.size(); }))
+                       .arg(usual.size())),
+        medianShown(usual, true, runs));
+    row("2 MB in 80-column lines, 4 KB pieces", medianShown(piecesOf(shortLines, 4096), false, consoleRuns));
+    const QString longLineText = QStringLiteral("%1 KB in one line").arg(longLineKb);
+    row(qPrintable(longLineText + QStringLiteral(", one piece")), medianShown({longLine}, false, consoleRuns));
+    row(qPrintable(longLineText + QStringLiteral(", 4 KB pieces")),
+        medianShown(piecesOf(longLine, 4096), false, consoleRuns));
     return 0;
 }

@@ -70,6 +70,16 @@ private slots:
         QCOMPARE(console->text(), shown);
     }
 
+    // What the engine says shows by itself, unasked, soon after it came in.
+    void outputShowsByItself() {
+        forms::FakeEngineProcess& engine = startEngine();
+        console->attach(engine);
+        const auto* text = console->findChild<QPlainTextEdit*>(QStringLiteral("ConsoleText"));
+        engine.say("one\r\ntw");
+        engine.say("o");
+        QTRY_COMPARE(text->toPlainText(), QStringLiteral("one\ntwo"));
+    }
+
     // A long line keeps its first characters up to the bound and says how many
     // it left out; a lone CR overwrites within it. However the bytes come, in
     // pieces and with the console looked at in between, it ends the same.

@@ -26,7 +26,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <numeric>
 #include <vector>
 
 #include <fcntl.h>
@@ -145,7 +144,11 @@ QList<QByteArray> piecesOf(const QByteArray& bytes, qsizetype size) {
 // `engineEnds` the engine ends after the last piece, as a run does; else it
 // goes on (a command's output at a pause), and the clock runs until the
 // console shows `shown` (its length and last line, which are cheap to look at).
-double showInConsole(const QList<QByteArray>& pieces, bool engineEnds, const QString& shown) {
+// Also the longest a piece held the events up, its repaint included.
+struct Shown {
+    double total = 0, longest = 0;  // ms
+};
+Shown showInConsole(const QList<QByteArray>& pieces, bool engineEnds, const QString& shown) {
     const qsizetype shownLength = shown.size() + 1;  // the document counts its last paragraph's end
     const QString shownLast = shown.sliced(shown.lastIndexOf(QLatin1Char('\n')) + 1);
     forms::FakeEngineProcess engine;
@@ -154,22 +157,34 @@ double showInConsole(const QList<QByteArray>& pieces, bool engineEnds, const QSt
     console.attach(engine);
     const QTextDocument* document = console.findChild<QPlainTextEdit*>(QStringLiteral("ConsoleText"))->document();
     QCoreApplication::processEvents();
+    Shown times;
     const double t0 = now();
     for (const QByteArray& piece : pieces) {
+        const double p0 = now();
         engine.say(piece);
         QCoreApplication::processEvents();
+        times.longest = std::max(times.longest, now() - p0);
     }
-    if (engineEnds) engine.finish();
-    while (document->characterCount() != shownLength || document->lastBlock().text() != shownLast)
+    if (engineEnds) {
+        const double p0 = now();
+        engine.finish();
+        QCoreApplication::processEvents();
+        times.longest = std::max(times.longest, now() - p0);
+    }
+    while (document->characterCount() != shownLength || document->lastBlock().text() != shownLast) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const double p0 = now();
+        QCoreApplication::processEvents();  // what the wait woke for, timed alone
+        times.longest = std::max(times.longest, now() - p0);
+    }
     console.repaint();
-    const double t = now() - t0;
+    times.total = now() - t0;
     engine.finish();
-    return t;
+    return times;
 }
 
-// What the console shows at the end, and the median time to show it.
-double medianShown(const QList<QByteArray>& pieces, bool engineEnds, int runs) {
+// What the console shows at the end, and the medians of the times to show it.
+Shown medianShown(const QList<QByteArray>& pieces, bool engineEnds, int runs) {
     QString shown;
     {
         forms::FakeEngineProcess engine;
@@ -180,9 +195,17 @@ double medianShown(const QList<QByteArray>& pieces, bool engineEnds, int runs) {
         if (engineEnds) engine.finish();
         shown = console.text();
     }
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) times.push_back(showInConsole(pieces, engineEnds, shown));
-    return median(times);
+    std::vector<double> total, longest;
+    for (int i = 0; i < runs; ++i) {
+        const Shown times = showInConsole(pieces, engineEnds, shown);
+        total.push_back(times.total);
+        longest.push_back(times.longest);
+    }
+    return {median(total), median(longest)};
+}
+
+void row(const QString& what, const Shown& times) {
+    std::printf("  %-44s %8.3f ms, longest event %7.3f ms\n", qPrintable(what), times.total, times.longest);
 }
 
 }  // namespace
@@ -302,18 +325,17 @@ int main(int argc, char** argv) {
     while (shortLines.size() < 2 * 1024 * 1024) shortLines += QByteArray(78, 'x') + "\r\n";
     const QByteArray longLine(longLineKb * 1024, 'x');
     const int consoleRuns = std::max(1, runs / 10);
+    qsizetype usualBytes = 0;
+    for (const QByteArray& piece : usual) usualBytes += piece.size();
     std::printf("Engine console: bytes arriving to shown\n");
-    row(qPrintable(QStringLiteral("the engine's usual run (%1 bytes, %2 pieces)")
-                       .arg(usual.isEmpty()
-                                ? 0
-                                : std::accumulate(usual.begin(), usual.end(), qsizetype(0),
-                                                  [](qsizetype n, const QByteArray& b) { return n + b.size(); }))
-                       .arg(usual.size())),
+    row(QStringLiteral("the engine's usual run (%1 bytes, %2 pieces)").arg(usualBytes).arg(usual.size()),
         medianShown(usual, true, runs));
-    row("2 MB in 80-column lines, 4 KB pieces", medianShown(piecesOf(shortLines, 4096), false, consoleRuns));
+    row(QStringLiteral("2 MB in 80-column lines, 4 KB pieces"),
+        medianShown(piecesOf(shortLines, 4096), false, consoleRuns));
+    row(QStringLiteral("2 MB in 80-column lines, 256 KB pieces"),
+        medianShown(piecesOf(shortLines, 256 * 1024), false, consoleRuns));
     const QString longLineText = QStringLiteral("%1 KB in one line").arg(longLineKb);
-    row(qPrintable(longLineText + QStringLiteral(", one piece")), medianShown({longLine}, false, consoleRuns));
-    row(qPrintable(longLineText + QStringLiteral(", 4 KB pieces")),
-        medianShown(piecesOf(longLine, 4096), false, consoleRuns));
+    row(longLineText + QStringLiteral(", one piece"), medianShown({longLine}, false, consoleRuns));
+    row(longLineText + QStringLiteral(", 4 KB pieces"), medianShown(piecesOf(longLine, 4096), false, consoleRuns));
     return 0;
 }

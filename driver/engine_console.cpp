@@ -112,6 +112,13 @@ EngineConsole::EngineConsole() {
     m_entry->setFont(font);
     m_entry->setEnabled(false);
     connect(m_entry, &QLineEdit::returnPressed, this, &EngineConsole::sendLine);
+    // A view at the end stays there when its range changes after the output
+    // is shown: a line wrapped anew when the scroll bar appears grows longer.
+    QScrollBar* bar = m_text->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { m_followsEnd = value == bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (m_followsEnd) bar->setValue(maximum);
+    });
     m_showing.setSingleShot(true);
     m_showing.setInterval(showingDelay);
     connect(&m_showing, &QTimer::timeout, this, &EngineConsole::showPending);

@@ -101,6 +101,7 @@ private:
     QString m_newLines;
     qsizetype m_leftOutShown = 0;  // the characters its last line's mark says were left out
     QTimer m_showing;
+    bool m_followsEnd = true;  // the view shows the end
     QPointer<forms::EngineProcess> m_engine;
 };
 

@@ -127,6 +127,19 @@ private slots:
         }
     }
 
+    // The mark stays in sight: the view follows the cut line as it wraps anew
+    // when the scroll bar appears beside it.
+    void theEndOfACutLineIsInSight() {
+        forms::FakeEngineProcess& engine = startEngine();
+        console->attach(engine);
+        const auto* text = console->findChild<QPlainTextEdit*>(QStringLiteral("ConsoleText"));
+        engine.say(QByteArray(bound + 1, 'x'));
+        QTRY_VERIFY(text->toPlainText().endsWith(QStringLiteral("[... 1 characters left out]")));
+        QTextCursor end(text->document());
+        end.movePosition(QTextCursor::End);
+        QTRY_VERIFY(text->viewport()->rect().contains(text->cursorRect(end)));
+    }
+
     // The oldest lines go once all together hold more than the character bound.
     void longLinesAreKeptUpToTheCharacterBound() {
         forms::FakeEngineProcess& engine = startEngine();

@@ -23,8 +23,9 @@ constexpr int keptLines = 20000;
 // without a line end) and of all lines together; beyond the first bound the
 // rest of the line is only counted, beyond the second the oldest lines go.
 constexpr qsizetype keptLineLength = 20000, keptCharacters = 2'000'000;
-// Output shows at most this long after it came in, in one edit and one
-// repaint however many reads brought it; this much waiting shows at once.
+// Output shows at most showingDelay after it came in, in one edit and one
+// repaint however many reads brought it; once shownAtOnce characters of ended
+// lines wait, they show at once, so that no one edit runs long.
 constexpr int showingDelay = 20;  // ms
 constexpr qsizetype shownAtOnce = 64 * 1024;
 

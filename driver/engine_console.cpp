@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace duxel::driver {
@@ -16,6 +17,20 @@ namespace {
 constexpr int consoleColumns = 80, consoleLines = 25;
 // Lines kept for scrolling back; the oldest go first.
 constexpr int keptLines = 20000;
+// Characters kept of one line (a command run at a pause may print a whole file
+// without a line end) and of all lines together; beyond the first bound the
+// rest of the line is only counted, beyond the second the oldest lines go.
+constexpr qsizetype keptLineLength = 20000, keptCharacters = 2'000'000;
+// Output shows at most showingDelay after it came in, in one edit and one
+// repaint however many reads brought it; once shownAtOnce characters of ended
+// lines wait, they show at once, so that no one edit runs long.
+constexpr int showingDelay = 20;  // ms
+constexpr qsizetype shownAtOnce = 64 * 1024;
+
+// What ends a line cut at the bound.
+QString leftOutMark(qsizetype characters) {
+    return characters > 0 ? QStringLiteral("[... %1 characters left out]").arg(characters) : QString();
+}
 
 }  // namespace
 
@@ -84,7 +99,11 @@ EngineConsole::EngineConsole(forms::Beeper& beeper) : m_beeper(beeper) {
     m_text->setObjectName(QStringLiteral("ConsoleText"));
     m_text->setReadOnly(true);
     m_text->setFont(font);
-    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);  // a long line wraps, as on a console
+    // A long line wraps at the edge whatever the character, as on a console;
+    // wrapping at word boundaries costs time growing with the square of the
+    // length of a line without blanks.
+    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_text->setWordWrapMode(QTextOption::WrapAnywhere);
     m_text->setMaximumBlockCount(keptLines);
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_entry = new QLineEdit(this);
@@ -92,6 +111,16 @@ EngineConsole::EngineConsole(forms::Beeper& beeper) : m_beeper(beeper) {
     m_entry->setFont(font);
     m_entry->setEnabled(false);
     connect(m_entry, &QLineEdit::returnPressed, this, &EngineConsole::sendLine);
+    // A view at the end stays there when its range changes after the output
+    // is shown: a line wrapped anew when the scroll bar appears grows longer.
+    QScrollBar* bar = m_text->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { m_followsEnd = value == bar->maximum(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (m_followsEnd) bar->setValue(maximum);
+    });
+    m_showing.setSingleShot(true);
+    m_showing.setInterval(showingDelay);
+    connect(&m_showing, &QTimer::timeout, this, &EngineConsole::showPending);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -131,11 +160,18 @@ void EngineConsole::bringToFront() {
 }
 
 void EngineConsole::clear() {
+    m_showing.stop();
     m_text->clear();
+    m_line.clear();
+    m_lineLength = m_changedFrom = m_leftOutShown = 0;
     m_column = -1;
+    m_newLines.clear();
 }
 
-QString EngineConsole::text() const { return m_text->toPlainText(); }
+QString EngineConsole::text() const {
+    const_cast<EngineConsole*>(this)->showPending();  // the document catches up; nothing else changes
+    return m_text->toPlainText();
+}
 
 void EngineConsole::closeEvent(QCloseEvent* event) {
     if (m_engine && m_engine->running()) {
@@ -147,45 +183,69 @@ void EngineConsole::closeEvent(QCloseEvent* event) {
 }
 
 void EngineConsole::showOutput(const QByteArray& bytes) {
-    // Text and line ends that only append go in together, in one insertion.
-    QString appended;
-    const auto flush = [&] {
-        if (!appended.isEmpty()) apply({ConsolePiece::Text, appended});
-        appended.clear();
-    };
     for (const ConsolePiece& piece : m_decoder.decode(bytes)) {
-        if (m_column < 0 && piece.kind != ConsolePiece::LineStart) {
-            appended += piece.kind == ConsolePiece::LineEnd ? QStringLiteral("\n") : piece.text;
-            continue;
-        }
-        flush();
         apply(piece);
+        if (m_newLines.size() >= shownAtOnce) showPending();
     }
-    flush();
+    if (!m_showing.isActive()) m_showing.start();
+}
+
+void EngineConsole::apply(const ConsolePiece& piece) {
+    if (piece.kind == ConsolePiece::LineEnd) endLine();
+    else if (piece.kind == ConsolePiece::LineStart) m_column = 0;
+    else write(piece.text);
+}
+
+// Text goes at the end of the last line, or over its characters from
+// m_column on after a lone CR; what falls beyond the line bound is only counted.
+void EngineConsole::write(const QString& text) {
+    const qsizetype column = m_column < 0 ? m_lineLength : m_column, end = column + text.size();
+    if (column < keptLineLength) {
+        const qsizetype kept = std::min(end, keptLineLength) - column;
+        m_line.replace(column, std::min(kept, m_line.size() - column), text.constData(), kept);
+        if (m_newLines.isEmpty()) m_changedFrom = std::min(m_changedFrom, column);
+    }
+    m_lineLength = std::max(m_lineLength, end);
+    m_column = end < m_lineLength ? end : -1;
+}
+
+void EngineConsole::endLine() {
+    // The document's last line ends: what it lacks of it comes first.
+    m_newLines += QStringView(m_line).sliced(m_newLines.isEmpty() ? m_changedFrom : 0);
+    m_newLines += leftOutMark(m_lineLength - m_line.size());
+    m_newLines += QLatin1Char('\n');
+    m_line.resize(0);
+    m_lineLength = 0;
+    m_column = -1;
+}
+
+void EngineConsole::showPending() {
+    m_showing.stop();
+    const qsizetype leftOut = m_lineLength - m_line.size();
+    if (m_newLines.isEmpty() && m_changedFrom >= m_line.size() && leftOut == m_leftOutShown) return;
+    QTextCursor cursor(m_text->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.setPosition(cursor.block().position() + int(m_changedFrom), QTextCursor::KeepAnchor);
+    m_newLines += QStringView(m_line).sliced(m_newLines.isEmpty() ? m_changedFrom : 0);
+    m_newLines += leftOutMark(leftOut);
+    cursor.insertText(m_newLines);
+    m_newLines.clear();
+    m_changedFrom = m_line.size();
+    m_leftOutShown = leftOut;
+    keepWithinBound();
     m_text->verticalScrollBar()->setValue(m_text->verticalScrollBar()->maximum());
 }
 
-// Text goes at the end of the last line (a "\n" in it starts a new one), or
-// over the last line's characters from m_column on after a lone CR.
-void EngineConsole::apply(const ConsolePiece& piece) {
-    QTextCursor cursor(m_text->document());
-    cursor.movePosition(QTextCursor::End);
-    if (piece.kind == ConsolePiece::LineEnd) {
-        cursor.insertBlock();
-        m_column = -1;
-    } else if (piece.kind == ConsolePiece::LineStart) {
-        m_column = 0;
-    } else if (m_column < 0) {
-        cursor.insertText(piece.text);
-    } else {
-        const int length = cursor.block().length() - 1;
-        cursor.setPosition(cursor.block().position() + m_column);
-        cursor.setPosition(cursor.block().position() + std::min<int>(length, m_column + int(piece.text.size())),
-                           QTextCursor::KeepAnchor);
-        cursor.insertText(piece.text);
-        m_column += int(piece.text.size());
-        if (m_column >= length) m_column = -1;
-    }
+// The oldest lines go while all together hold more than keptCharacters.
+void EngineConsole::keepWithinBound() {
+    QTextDocument* document = m_text->document();
+    qsizetype excess = document->characterCount() - keptCharacters;
+    if (excess <= 0) return;
+    QTextBlock block = document->firstBlock();
+    for (; excess > 0 && block != document->lastBlock(); block = block.next()) excess -= block.length();
+    QTextCursor cursor(document);
+    cursor.setPosition(block.position(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
 }
 
 // The line goes to the engine and stands in the console, as a console echoes it.
@@ -198,20 +258,23 @@ void EngineConsole::sendLine() {
 }
 
 void EngineConsole::showLine(const QString& line) {
-    apply({ConsolePiece::Text, line});
-    apply({ConsolePiece::LineEnd, {}});
-    m_text->verticalScrollBar()->setValue(m_text->verticalScrollBar()->maximum());
+    // Beyond the line bound it would only be counted: then it stands on a line of its own.
+    const qsizetype column = m_column < 0 ? m_lineLength : m_column;
+    if (column > 0 && column + line.size() > keptLineLength) endLine();
+    write(line);
+    endLine();
+    showPending();
 }
 
 // An engine that failed may have had no last words: the console says how it ended.
 void EngineConsole::engineEnded() {
     m_entry->setEnabled(false);
-    if (!m_engine || m_engine->end().normal()) return;
-    showNote(forms::engineEndText(m_engine->end()));
+    if (m_engine && !m_engine->end().normal()) showNote(forms::engineEndText(m_engine->end()));
+    showPending();
 }
 
 void EngineConsole::showNote(const QString& line) {
-    if (!m_text->document()->lastBlock().text().isEmpty()) apply({ConsolePiece::LineEnd, {}});
+    if (m_lineLength > 0) endLine();
     showLine(line);
 }
 

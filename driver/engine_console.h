@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringDecoder>
+#include <QTimer>
 #include <QWidget>
 
 class QLineEdit;
@@ -64,7 +65,8 @@ public:
     void bringToFront();
     // Forgets what it shows (a new computation).
     void clear();
-    // The text shown, a "\n" for each line end.
+    // The text shown, a "\n" for each line end; output that has come in and
+    // waits to be shown is shown first.
     QString text() const;
     // A line of the driver's own below what the engine wrote (how a run ended).
     void showNote(const QString& line);
@@ -76,6 +78,11 @@ protected:
 private:
     void showOutput(const QByteArray& bytes);
     void apply(const ConsolePiece& piece);
+    void write(const QString& text);
+    void endLine();
+    // Brings the document up to date with what has come in, in one edit.
+    void showPending();
+    void keepWithinBound();
     void sendLine();
     // A line of the driver's own (the echo of a typed line, a note), not the engine's.
     void showLine(const QString& line);
@@ -84,7 +91,20 @@ private:
     QPlainTextEdit* m_text;
     QLineEdit* m_entry;
     ConsoleDecoder m_decoder;
-    int m_column = -1;  // where text overwrites the last line after a lone CR; -1 appends
+    // The last line: its characters up to the line bound, how many it has
+    // (those left out beyond the bound included), and where text overwrites
+    // it after a lone CR (-1 appends).
+    QString m_line;
+    qsizetype m_lineLength = 0;
+    qsizetype m_column = -1;
+    // What the document lacks: its last line is rewritten from m_changedFrom
+    // on; m_newLines holds the rest of it and the lines ended since, each with
+    // its line end (empty while that line is still the last).
+    qsizetype m_changedFrom = 0;
+    QString m_newLines;
+    qsizetype m_leftOutShown = 0;  // the characters its last line's mark says were left out
+    QTimer m_showing;
+    bool m_followsEnd = true;  // the view shows the end
     QPointer<forms::EngineProcess> m_engine;
     forms::Beeper& m_beeper;
 };

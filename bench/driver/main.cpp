@@ -3,8 +3,11 @@
 // and waited for on the same files; then a 20-case sweep the same way. The
 // time of a Compute is broken down by what the driver does: checks and
 // minimise, save, start, wait, handover, window-state changes. Last, the
-// waveform window's write of an excitation waveform file of 16,384 samples.
-//   driver_bench [RUNS]   (offscreen unless QT_QPA_PLATFORM says otherwise)
+// waveform window's write of an excitation waveform file of 16,384 samples;
+// engine console: the engine's usual output, bulk output in short lines, and
+// one long line without line ends (what a command typed at a pause may print),
+// each from the bytes arriving to shown.
+//   driver_bench [RUNS [LONG_LINE_KB]]   (offscreen unless QT_QPA_PLATFORM says otherwise)
 #include "default_waveform.h"
 #include "engine_console.h"
 #include "engine_runs.h"
@@ -17,8 +20,11 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cstdio>
@@ -117,12 +123,102 @@ double windowStateChanges(driver::Mainmenu& window, forms::EngineProcess& finish
 
 void row(const char* what, double ms) { std::printf("  %-44s %8.3f ms\n", what, ms); }
 
+// The engine's console output of one run, in the pieces its pipe delivered.
+QList<QByteArray> engineOutput(const QString& directory) {
+    forms::QtEngineStarter starter;
+    forms::EngineProcess& engine = starter.start(QStringLiteral("duxel.PIF"), directory);
+    QList<QByteArray> pieces;
+    QObject::connect(&engine, &forms::EngineProcess::output, [&](const QByteArray& bytes) { pieces.append(bytes); });
+    engine.waitForEnd();
+    return pieces;
+}
+
+// `bytes` cut in pieces of `size` bytes.
+QList<QByteArray> piecesOf(const QByteArray& bytes, qsizetype size) {
+    QList<QByteArray> pieces;
+    for (qsizetype at = 0; at < bytes.size(); at += size) pieces.append(bytes.mid(at, size));
+    return pieces;
+}
+
+// From the first piece arriving to the console repainted with the last: each
+// piece in an event of its own, as the engine's pipe delivers them, with the
+// events that follow it (a repaint among them) processed before the next. With
+// `engineEnds` the engine ends after the last piece, as a run does; else it
+// goes on (a command's output at a pause), and the clock runs until the
+// console shows `shown` (its length and last line, which are cheap to look at).
+// Also the longest a piece held the events up, its repaint included.
+struct Shown {
+    double total = 0, longest = 0;  // ms
+};
+Shown showInConsole(const QList<QByteArray>& pieces, bool engineEnds, const QString& shown) {
+    const qsizetype shownLength = shown.size() + 1;  // the document counts its last paragraph's end
+    const QString shownLast = shown.sliced(shown.lastIndexOf(QLatin1Char('\n')) + 1);
+    forms::FakeEngineProcess engine;
+    forms::CountingBeeper beeper;
+    driver::EngineConsole console(beeper);
+    console.setAttribute(Qt::WA_DeleteOnClose, false);
+    console.attach(engine);
+    const QTextDocument* document = console.findChild<QPlainTextEdit*>(QStringLiteral("ConsoleText"))->document();
+    QCoreApplication::processEvents();
+    Shown times;
+    const double t0 = now();
+    for (const QByteArray& piece : pieces) {
+        const double p0 = now();
+        engine.say(piece);
+        QCoreApplication::processEvents();
+        times.longest = std::max(times.longest, now() - p0);
+    }
+    if (engineEnds) {
+        const double p0 = now();
+        engine.finish();
+        QCoreApplication::processEvents();
+        times.longest = std::max(times.longest, now() - p0);
+    }
+    while (document->characterCount() != shownLength || document->lastBlock().text() != shownLast) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const double p0 = now();
+        QCoreApplication::processEvents();  // what the wait woke for, timed alone
+        times.longest = std::max(times.longest, now() - p0);
+    }
+    console.repaint();
+    times.total = now() - t0;
+    engine.finish();
+    return times;
+}
+
+// What the console shows at the end, and the medians of the times to show it.
+Shown medianShown(const QList<QByteArray>& pieces, bool engineEnds, int runs) {
+    QString shown;
+    {
+        forms::FakeEngineProcess engine;
+        forms::CountingBeeper beeper;
+        driver::EngineConsole console(beeper);
+        console.setAttribute(Qt::WA_DeleteOnClose, false);
+        console.attach(engine);
+        for (const QByteArray& piece : pieces) engine.say(piece);
+        if (engineEnds) engine.finish();
+        shown = console.text();
+    }
+    std::vector<double> total, longest;
+    for (int i = 0; i < runs; ++i) {
+        const Shown times = showInConsole(pieces, engineEnds, shown);
+        total.push_back(times.total);
+        longest.push_back(times.longest);
+    }
+    return {median(total), median(longest)};
+}
+
+void row(const QString& what, const Shown& times) {
+    std::printf("  %-44s %8.3f ms, longest event %7.3f ms\n", qPrintable(what), times.total, times.longest);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 50;
+    const qsizetype longLineKb = argc > 2 ? std::max(1, atoi(argv[2])) : 2048;
     clock_.start();
 
     QTemporaryDir dir;
@@ -233,5 +329,23 @@ int main(int argc, char** argv) {
     }
     std::printf("Excitation waveform file\n");
     row("einc.tim of 16,384 samples", median(waveform));
+
+    const QList<QByteArray> usual = engineOutput(dir.path());
+    QByteArray shortLines;
+    while (shortLines.size() < 2 * 1024 * 1024) shortLines += QByteArray(78, 'x') + "\r\n";
+    const QByteArray longLine(longLineKb * 1024, 'x');
+    const int consoleRuns = std::max(1, runs / 10);
+    qsizetype usualBytes = 0;
+    for (const QByteArray& piece : usual) usualBytes += piece.size();
+    std::printf("Engine console: bytes arriving to shown\n");
+    row(QStringLiteral("the engine's usual run (%1 bytes, %2 pieces)").arg(usualBytes).arg(usual.size()),
+        medianShown(usual, true, runs));
+    row(QStringLiteral("2 MB in 80-column lines, 4 KB pieces"),
+        medianShown(piecesOf(shortLines, 4096), false, consoleRuns));
+    row(QStringLiteral("2 MB in 80-column lines, 256 KB pieces"),
+        medianShown(piecesOf(shortLines, 256 * 1024), false, consoleRuns));
+    const QString longLineText = QStringLiteral("%1 KB in one line").arg(longLineKb);
+    row(longLineText + QStringLiteral(", one piece"), medianShown({longLine}, false, consoleRuns));
+    row(longLineText + QStringLiteral(", 4 KB pieces"), medianShown(piecesOf(longLine, 4096), false, consoleRuns));
     return 0;
 }

@@ -28,6 +28,12 @@ class EngineConsoleTest : public QObject {
     }
     QLineEdit* entry() const { return console->findChild<QLineEdit*>(QStringLiteral("ConsoleEntry")); }
 
+    // The characters kept of one line, and the mark that ends a line cut there.
+    static constexpr qsizetype bound = 20000;
+    static QString cut(const QString& kept, qsizetype leftOut) {
+        return kept + QStringLiteral("[... %1 characters left out]").arg(leftOut);
+    }
+
 private slots:
     void init() {
         starter = {};
@@ -59,6 +65,92 @@ private slots:
         QCOMPARE(console->text(), shown);
     }
 
+    // What the engine says shows by itself, unasked, soon after it came in.
+    void outputShowsByItself() {
+        forms::FakeEngineProcess& engine = startEngine();
+        console->attach(engine);
+        const auto* text = console->findChild<QPlainTextEdit*>(QStringLiteral("ConsoleText"));
+        engine.say("one\r\ntw");
+        engine.say("o");
+        QTRY_COMPARE(text->toPlainText(), QStringLiteral("one\ntwo"));
+    }
+
+    // A long line keeps its first characters up to the bound and says how many
+    // it left out; a lone CR overwrites within it. However the bytes come, in
+    // pieces and with the console looked at in between, it ends the same.
+    void aLongLineIsCutAtTheBound_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("shown");
+        const QByteArray x(bound + 5000, 'x');
+        const QString kept(bound, QLatin1Char('x'));
+        QTest::newRow("cut, then lines as usual")
+            << x + "\r\nnext\r\n\r\nlast" << cut(kept, 5000) + QStringLiteral("\nnext\n\nlast");
+        QTest::newRow("at the bound: not cut") << QByteArray(bound, 'x') + "\n" << kept + QStringLiteral("\n");
+        QTest::newRow("still coming") << x + "yz" << cut(kept, 5002);
+        QTest::newRow("lone CR: overwritten within the bound")
+            << x + "\rabc\r\n"
+            << cut(QStringLiteral("abc") + kept.sliced(3), 5000) + QStringLiteral("\n");
+        QTest::newRow("lone CR: overwritten across the bound, nothing more left out")
+            << x + "\r" + QByteArray(bound + 10, 'y') << cut(QString(bound, QLatin1Char('y')), 5000);
+        QTest::newRow("lone CR: overwritten beyond its end")
+            << x + "\r" + QByteArray(bound + 6000, 'y') + "\n"
+            << cut(QString(bound, QLatin1Char('y')), 6000) + QStringLiteral("\n");
+        QTest::newRow("lone CR in a line that grows past the bound")
+            << "50%\r" + x + "\r60%" << cut(QStringLiteral("60%") + kept.sliced(3), 5000);
+        QByteArray lines;  // more than is shown in one go
+        for (int i = 0; i < 1000; ++i) lines += QByteArray::number(i).rightJustified(79, '.') + "\r\n";
+        QString shownLines = QString::fromLatin1(lines).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QTest::newRow("many lines, a cut one among them")
+            << lines + x + "\r\n" + lines << shownLines + cut(kept, 5000) + QStringLiteral("\n") + shownLines;
+    }
+    void aLongLineIsCutAtTheBound() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, shown);
+        for (const qsizetype size : {bytes.size(), qsizetype(4096), qsizetype(997)}) {
+            for (const bool lookedAt : {false, true}) {
+                const QString how =
+                    QStringLiteral("pieces of %1, %2").arg(size).arg(lookedAt ? "looked at" : "not looked at");
+                console->clear();
+                forms::FakeEngineProcess& engine = startEngine();
+                console->attach(engine);
+                for (qsizetype at = 0; at < bytes.size(); at += size) {
+                    engine.say(bytes.mid(at, size));
+                    if (lookedAt) console->text();
+                }
+                QVERIFY2(console->text() == shown, qPrintable(how));
+            }
+        }
+    }
+
+    // The mark stays in sight: the view follows the cut line as it wraps anew
+    // when the scroll bar appears beside it.
+    void theEndOfACutLineIsInSight() {
+        forms::FakeEngineProcess& engine = startEngine();
+        console->attach(engine);
+        const auto* text = console->findChild<QPlainTextEdit*>(QStringLiteral("ConsoleText"));
+        engine.say(QByteArray(bound + 1, 'x'));
+        QTRY_VERIFY(text->toPlainText().endsWith(QStringLiteral("[... 1 characters left out]")));
+        QTextCursor end(text->document());
+        end.movePosition(QTextCursor::End);
+        QTRY_VERIFY(text->viewport()->rect().contains(text->cursorRect(end)));
+    }
+
+    // The oldest lines go once all together hold more than the character bound.
+    void longLinesAreKeptUpToTheCharacterBound() {
+        forms::FakeEngineProcess& engine = startEngine();
+        console->attach(engine);
+        QStringList lines;
+        for (int i = 0; i < 150; ++i) {
+            lines.append(QString::number(i).rightJustified(bound, QLatin1Char('-')));
+            engine.say(lines.last().toLatin1() + "\r\n");
+        }
+        const QString shown = console->text();
+        QVERIFY(shown.size() <= 2'000'000);
+        QVERIFY(shown.size() > 2'000'000 - bound - 1);  // no more than whole lines go
+        const qsizetype kept = shown.count(QLatin1Char('\n'));
+        QCOMPARE(shown, lines.sliced(lines.size() - kept).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    }
+
     void itShowsNormalMonospacedWithTheFocusInItsEntry() {
         console->showMinimized();
         console->attach(startEngine());
@@ -86,6 +178,18 @@ private slots:
         QTest::keyClicks(entry(), QStringLiteral("late"));
         QTest::keyClick(entry(), Qt::Key_Return);
         QCOMPARE(engine.input, QByteArray("dir\n\n"));
+    }
+
+    // The echo of a typed line after a cut line is not left out with its rest.
+    void aTypedLineAfterACutLineStandsOnALineOfItsOwn() {
+        forms::FakeEngineProcess& engine = startEngine();
+        console->attach(engine);
+        engine.say(QByteArray(bound + 1, 'x'));
+        QTest::keyClicks(entry(), QStringLiteral("dir"));
+        QTest::keyClick(entry(), Qt::Key_Return);
+        engine.say("after\r\n");
+        QCOMPARE(engine.input, QByteArray("dir\n"));
+        QCOMPARE(console->text(), cut(QString(bound, QLatin1Char('x')), 1) + QStringLiteral("\ndir\nafter\n"));
     }
 
     void howAFailedEngineEndedIsNoted_data() {

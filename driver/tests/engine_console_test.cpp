@@ -6,9 +6,9 @@
 #include "test_registry.h"
 
 #include <QApplication>
-#include <QFontInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTest>
 
 using namespace duxel;
@@ -70,7 +70,16 @@ private slots:
         QCOMPARE(console->windowTitle(), QStringLiteral("DUXEL"));
         QVERIFY(console->isVisible());
         QVERIFY(!console->isMinimized());
-        QVERIFY(QFontInfo(console->findChild<QPlainTextEdit*>(QStringLiteral("ConsoleText"))->font()).fixedPitch());
+        // The font asked for is the system's fixed one, and it draws every character one width:
+        // some monospaced faces (Noto Sans Mono) do not declare themselves so.
+        const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        for (const QWidget* part : std::initializer_list<const QWidget*>{
+                 console->findChild<QWidget*>(QStringLiteral("ConsoleText")), entry()}) {
+            QCOMPARE(part->font().family(), fixed.family());
+            QCOMPARE(part->font().styleHint(), fixed.styleHint());
+            const QFontMetrics metrics(part->font());
+            QCOMPARE(metrics.horizontalAdvance(u'i'), metrics.horizontalAdvance(u'M'));
+        }
         QVERIFY(entry()->isEnabled());
         QVERIFY(QTest::qWaitForWindowActive(console.get()));
         QCOMPARE(QApplication::focusWidget(), entry());

@@ -1,13 +1,31 @@
 #include "form_font.h"
 
+#include "twips.h"
+
+#include <QFontMetrics>
+
 namespace duxel::forms {
 
-QFont formFont() {
-    QFont font(QStringLiteral("MS Sans Serif"));
+namespace {
+
+// At 8 points DejaVu Sans is a tenth wider than the old face: "(meters)"
+// would not fit the 696 twips of the sweep window's unit captions.
+constexpr double usualPoints = 7.5;
+// Below this a text is no longer read with ease; a face as tall is not fitted further.
+constexpr double smallestPoints = 6;
+
+}  // namespace
+
+QFont formFont() { return formFontIn({QStringLiteral("DejaVu Sans"), QStringLiteral("MS Sans Serif")}); }
+
+QFont formFontIn(const QStringList& families) {
+    QFont font;
+    font.setFamilies(families);
     font.setStyleHint(QFont::SansSerif);
-    // At 8 points DejaVu Sans is a tenth wider than the old face: "(meters)"
-    // would not fit the 696 twips of the sweep window's unit captions.
-    font.setPointSizeF(7.5);
+    font.setPointSizeF(usualPoints);
+    const int room = twipsToPixels(formLineTwips);
+    while (QFontMetrics(font).height() > room && font.pointSizeF() > smallestPoints)
+        font.setPointSizeF(font.pointSizeF() - 0.25);
     return font;
 }
 

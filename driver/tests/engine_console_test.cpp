@@ -11,6 +11,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <csignal>
+#include <cstring>
+
 using namespace duxel;
 using namespace duxel::driver;
 
@@ -111,8 +114,9 @@ private slots:
             << QByteArray("Stop - Program terminated.\r\n") << 0 << 0 << "Stop - Program terminated.\n";
         QTest::newRow("exit status") << QByteArray("duxel: read error\n") << 2 << 0
                                      << "duxel: read error\nThe engine ended with exit status 2.\n";
-        QTest::newRow("signal, mid-line")
-            << QByteArray("COMPUTING") << 0 << 9 << "COMPUTING\nThe engine was ended by signal 9 (Killed).\n";
+        QTest::newRow("signal, mid-line") << QByteArray("COMPUTING") << 0 << 9
+                                          << QStringLiteral("COMPUTING\nThe engine was ended by signal 9 (%1).\n")
+                                                 .arg(QString::fromLocal8Bit(::strsignal(SIGKILL)));
     }
     void howAFailedEngineEndedIsNoted() {
         QFETCH(QByteArray, lastWords);

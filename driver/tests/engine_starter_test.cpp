@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <cstring>
+
 using namespace duxel;
 
 namespace {
@@ -109,7 +112,10 @@ private slots:
 
     void endTexts() {
         QCOMPARE(forms::engineEndText({3, 0}), QStringLiteral("The engine ended with exit status 3."));
-        QCOMPARE(forms::engineEndText({0, 9}), QStringLiteral("The engine was ended by signal 9 (Killed)."));
+        // The signal's own name in the user's language ("Killed" in English).
+        QCOMPARE(
+            forms::engineEndText({0, 9}),
+            QStringLiteral("The engine was ended by signal 9 (%1).").arg(QString::fromLocal8Bit(::strsignal(SIGKILL))));
         QCOMPARE(forms::engineEndText({forms::EngineEnd::unknown, 0}),
                  QStringLiteral("How the engine ended is not known."));
         QVERIFY(!(forms::EngineEnd{forms::EngineEnd::unknown, 0}.normal()));

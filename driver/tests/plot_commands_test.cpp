@@ -116,7 +116,9 @@ private slots:
             QCOMPARE(reading->points.front(), (PlotPoint{0.f, 0.f}));
             const PlotPoint last = reading->points.back();
             QCOMPARE(last.x, float(double(511 * 1e-9f) * 1e9));
-            QCOMPARE(last.y, float(std::stod(duxel::free_form_number(std::sin(0.1f * 511)))));
+            // QByteArray reads as C does in its own locale, whatever the user's.
+            QCOMPARE(last.y,
+                     float(QByteArray::fromStdString(duxel::free_form_number(std::sin(0.1f * 511))).toDouble()));
         }
         // A line holding 1.0E-09 and 2.5 is the point (1 ns, 2.5); a last line without its line end counts.
         const auto one = readTimeCurve(write(QStringLiteral("a.tim"), "header\r\n1.0E-09 2.5"), plotPointLimit);

@@ -76,8 +76,9 @@ private slots:
         QVERIFY(!engine.running());
         QVERIFY(engine.end().normal());
         QCOMPARE(watch.outputAtEnd, QByteArray("ready\r\nout a reply\nerr a reply\nlast\n"));
-        QCOMPARE(test::fileLines(path(QStringLiteral("started.txt"))),
-                 (QStringList{QDir(dir->path()).canonicalPath(), "0"}));
+        // pwd prints the directory's bytes; the lines are read as Latin-1 ones.
+        const QString directory = QString::fromLatin1(QFile::encodeName(QDir(dir->path()).canonicalPath()));
+        QCOMPARE(test::fileLines(path(QStringLiteral("started.txt"))), (QStringList{directory, "0"}));
         engine.write("too late\n");  // nobody reads it any more: dropped, no SIGPIPE
     }
 

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -81,6 +82,15 @@ bool monochrome(const QImage& image) {
 
 const QColor crossHairColour(0, 0, 128);
 
+// What a widget shows, one pixel to each of its own: drawn at a device pixel
+// ratio of 1, whatever the screen's scale, so that points of the widget probe it.
+QImage shownPixels(QWidget& widget) {
+    QImage picture(widget.size(), QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    widget.render(&picture);
+    return picture;
+}
+
 }  // namespace
 
 class PlotWindowTest : public QObject {
@@ -106,9 +116,14 @@ class PlotWindowTest : public QObject {
         return window->findChild<T*>(QString::fromLatin1(name));
     }
     QLabel* label(const char* name) { return control<QLabel>(name); }
+    // Until the window fills the screen and has its full layout, on a screen of any size.
     bool maximize() {
         window->showMaximized();
-        return QTest::qWaitFor([&] { return window->isMaximized() && window->graph().width() > 400; });
+        return QTest::qWaitFor([&] {
+            const QSize gap = window->screen()->availableSize() - window->frameGeometry().size();
+            return window->isMaximized() && std::abs(gap.width()) <= 2 && std::abs(gap.height()) <= 2 &&
+                   window->graph().toolbarShown();
+        });
     }
     QSize compactSize() const {
         return {forms::twipsToPixels(PlotWindow::compactWidth), forms::twipsToPixels(PlotWindow::compactHeight)};
@@ -238,24 +253,28 @@ private slots:
         const QPoint middle = area.center().toPoint();
         QTest::mouseMove(&graph, middle);
         QTRY_VERIFY(graph.crossHairDrawn());
-        const QPointF value = *graph.valueAt(middle);
+        // Where the mouse arrived: on a scaled screen a pixel from where it was sent.
+        const QPoint at = graph.crossHair()->toPoint();
+        QVERIFY((at - middle).manhattanLength() <= 2);
+        const QPointF value = *graph.valueAt(at);
         const double xMiddle = (graph.xRange().lower + graph.xRange().upper) / 2;
-        QVERIFY(std::abs(value.x() - xMiddle) <= (graph.xRange().upper - graph.xRange().lower) / area.width());
+        QVERIFY(std::abs(value.x() - xMiddle) <= 2 * (graph.xRange().upper - graph.xRange().lower) / area.width());
         QCOMPARE(label("Label5")->text(), readoutText(value.x()));
         QCOMPARE(label("Label6")->text(), readoutText(value.y()));
-        QImage shown = graph.grab().toImage();
-        const int probeX = middle.x() + 40;
-        QCOMPARE(QColor(shown.pixel(probeX, middle.y())), crossHairColour);
-        QCOMPARE(QColor(shown.pixel(middle.x(), middle.y() - 40)), crossHairColour);
+        QImage shown = shownPixels(graph);
+        const int probeX = at.x() + 40;
+        QCOMPARE(shown.pixelColor(probeX, at.y()), crossHairColour);
+        QCOMPARE(shown.pixelColor(at.x(), at.y() - 40), crossHairColour);
 
         // Left of the axes: no cross-hair, and the old one is gone, but the readout goes on.
         const QPoint outside(int(area.left()) - 6, middle.y() - 30);
         QTest::mouseMove(&graph, outside);
         QTRY_VERIFY(!graph.crossHairDrawn());
-        QVERIFY(*graph.valueAt(outside) != value);
-        QCOMPARE(label("Label5")->text(), readoutText(graph.valueAt(outside)->x()));
-        shown = graph.grab().toImage();
-        QVERIFY(QColor(shown.pixel(probeX, middle.y())) != crossHairColour);
+        const QPointF outsideValue = *graph.valueAt(*graph.crossHair());  // where it arrived, as above
+        QVERIFY(outsideValue != value);
+        QCOMPARE(label("Label5")->text(), readoutText(outsideValue.x()));
+        shown = shownPixels(graph);
+        QVERIFY(shown.pixelColor(probeX, at.y()) != crossHairColour);
 
         // Restored, the readout stops and the cross-hair is forgotten.
         const QString readout = label("Label6")->text();

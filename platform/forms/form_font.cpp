@@ -16,7 +16,17 @@ constexpr double smallestPoints = 6;
 
 }  // namespace
 
-QFont formFont() { return formFontIn({QStringLiteral("DejaVu Sans"), QStringLiteral("MS Sans Serif")}); }
+QFont formFont() {
+    // DejaVu Sans first, the face the windows were measured with; then the sans serif faces
+    // of the other packages one of which fontconfig needs on Debian, all narrower. Asked for
+    // by name: fontconfig's own sans serif may be Noto Sans, or even Liberation Mono where
+    // the Liberation faces are all there is.
+    static const QStringList families{QStringLiteral("DejaVu Sans"),     QStringLiteral("Bitstream Vera Sans"),
+                                      QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                                      QStringLiteral("Nimbus Sans"),     QStringLiteral("TeX Gyre Heros"),
+                                      QStringLiteral("FreeSans"),        QStringLiteral("MS Sans Serif")};
+    return formFontIn(families);
+}
 
 QFont formFontIn(const QStringList& families) {
     QFont font;

@@ -8,10 +8,8 @@ namespace duxel::forms {
 
 // The old platform's 8-point sans serif as this system draws it: DejaVu Sans
 // at 7.5 points, the size at which that face runs about as wide and as high as
-// the old one, so that the windows' twips hold their texts. DejaVu Sans is
-// asked for by name, since fontconfig prefers other faces once they are
-// installed (Noto Sans); where it is missing, the nearest sans serif stands in
-// (see formFontIn).
+// the old one, so that the windows' twips hold their texts. Where it is
+// missing, another common sans serif stands in (see formFontIn).
 QFont formFont();
 
 // The form font in the first of `families` that the machine has, else in its

@@ -20,6 +20,10 @@ private slots:
     void dejaVuSansWhereverTheMachineHasIt() {
         const QFont font = formFont();
         QVERIFY(QFontMetrics(font).height() <= room());
+        // A sans serif, never a typewriter face (Liberation Mono is fontconfig's sans serif
+        // where the Liberation faces are all there is).
+        QVERIFY2(QFontMetrics(font).horizontalAdvance(u'i') < QFontMetrics(font).horizontalAdvance(u'M'),
+                 qPrintable(QFontInfo(font).family()));
         if (!QFontDatabase::hasFamily(QStringLiteral("DejaVu Sans"))) QSKIP("no DejaVu Sans on this machine");
         QCOMPARE(QFontInfo(font).family(), QStringLiteral("DejaVu Sans"));
         QCOMPARE(font.pointSizeF(), 7.5);

@@ -2,7 +2,6 @@
 
 #include "form_effects.h"
 #include "form_font.h"
-#include "modal_show.h"
 #include "portrait_window.h"
 #include "system_info_window.h"
 #include "twips.h"
@@ -35,7 +34,7 @@ const QString commentsText = QStringLiteral(
 struct LabelLayout {
     const char* name;
     const QString* text;
-    int left, top, width, height;
+    QRect twips;
     bool centred, blue;
 };
 
@@ -76,8 +75,8 @@ void PictureArea::mouseDoubleClickEvent(QMouseEvent* event) {
     if (onDoubleClick) onDoubleClick();
 }
 
-AboutWindow::AboutWindow(QWidget* owner, const forms::SystemQueries& queries)
-    : QDialog(owner), m_owner(owner), m_queries(queries) {
+AboutWindow::AboutWindow(QWidget* owner, const forms::Services& services)
+    : QDialog(owner), m_owner(owner), m_services(services) {
     setObjectName(QStringLiteral("about"));
     setWindowTitle(QStringLiteral("About..."));
     QPalette palette = this->palette();
@@ -91,30 +90,26 @@ AboutWindow::AboutWindow(QWidget* owner, const forms::SystemQueries& queries)
     buildLabels();
     buildPictures();
 
-    auto* info = new QPushButton(QStringLiteral("System Info."), this);
-    info->setObjectName(QStringLiteral("Command2"));
-    forms::placeInTwips(info, 3252, 3588, 1236, 372);
+    auto* info = forms::placed(new QPushButton(QStringLiteral("System Info."), this), "Command2",
+                               {3252, 3588, 1236, 372});
     connect(info, &QPushButton::clicked, this, &AboutWindow::SystemInfoClick);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("Command1"));
+    auto* ok = forms::placed(new QPushButton(QStringLiteral("OK"), this), "Command1", {4908, 3576, 1095, 375});
     ok->setDefault(true);
-    forms::placeInTwips(ok, 4908, 3576, 1095, 375);
     connect(ok, &QPushButton::clicked, this, &AboutWindow::OkClick);
 }
 
 void AboutWindow::buildLabels() {
     const LabelLayout labels[] = {
-        {"Label1", &titleText, 768, 36, 5160, 372, true, true},
-        {"Label3", &versionText, 2220, 408, 1572, 492, true, true},
-        {"Label6", &bookText, 420, 984, 5664, 420, true, true},
-        {"Label7", &publisherText, 1080, 1488, 4368, 228, true, true},
-        {"Label2", &authorText, 1308, 1872, 4092, 252, false, false},
-        {"Label4", &organisationText, 636, 2316, 5508, 684, false, false},
-        {"Label5", &commentsText, 612, 3048, 5388, 456, false, false},
+        {"Label1", &titleText, {768, 36, 5160, 372}, true, true},
+        {"Label3", &versionText, {2220, 408, 1572, 492}, true, true},
+        {"Label6", &bookText, {420, 984, 5664, 420}, true, true},
+        {"Label7", &publisherText, {1080, 1488, 4368, 228}, true, true},
+        {"Label2", &authorText, {1308, 1872, 4092, 252}, false, false},
+        {"Label4", &organisationText, {636, 2316, 5508, 684}, false, false},
+        {"Label5", &commentsText, {612, 3048, 5388, 456}, false, false},
     };
     for (const LabelLayout& at : labels) {
-        auto* label = new QLabel(*at.text, this);
-        label->setObjectName(QLatin1String(at.name));
+        auto* label = forms::placed(new QLabel(*at.text, this), at.name, at.twips);
         label->setWordWrap(true);
         label->setAlignment((at.centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
         if (at.blue) {
@@ -124,7 +119,6 @@ void AboutWindow::buildLabels() {
         }
         // Label5 lets the window's background show through; the others paint their own.
         label->setAutoFillBackground(qstrcmp(at.name, "Label5") != 0);
-        forms::placeInTwips(label, at.left, at.top, at.width, at.height);
     }
     // Bold 12-point, or smaller where this system's sans-serif font runs wider than the line.
     auto* title = findChild<QLabel*>(QStringLiteral("Label1"));
@@ -140,14 +134,10 @@ void AboutWindow::buildLabels() {
 void AboutWindow::buildPictures() {
     // Image1 shows nothing but takes the double-click of the hidden gesture;
     // made after Label2, it lies in front of the credit's right end.
-    auto* image1 = new PictureArea(this);
-    image1->setObjectName(QStringLiteral("Image1"));
-    forms::placeInTwips(image1, 3876, 1824, 1368, 336);
+    auto* image1 = forms::placed(new PictureArea(this), "Image1", {3876, 1824, 1368, 336});
     image1->onDoubleClick = [this] { Image1DblClick(); };
 
-    auto* image2 = new PictureArea(this);
-    image2->setObjectName(QStringLiteral("Image2"));
-    forms::placeInTwips(image2, 192, 2244, 384, 384);
+    auto* image2 = forms::placed(new PictureArea(this), "Image2", {192, 2244, 384, 384});
     image2->setPixmap(iconPicture(image2->width()));
     image2->onClick = [this] { Image2Click(); };
     image2->onDoubleClick = [this] { Image2DblClick(); };
@@ -157,7 +147,7 @@ void AboutWindow::load() { m_portraitFlag = false; }
 
 void AboutWindow::OkClick() { accept(); }
 
-void AboutWindow::SystemInfoClick() { ShowSystemInfo(m_owner, m_queries); }
+void AboutWindow::SystemInfoClick() { ShowSystemInfo(m_owner, m_services); }
 
 void AboutWindow::Image2Click() { m_portraitFlag = true; }
 
@@ -167,7 +157,7 @@ void AboutWindow::Image1DblClick() {
     if (!m_portraitFlag) return;
     PortraitWindow portrait(this);
     portrait.load();
-    forms::showModal(portrait);
+    m_services.modal.show(portrait);
     m_portraitFlag = false;
 }
 

@@ -3,14 +3,12 @@
 // icon, then double-click the right end of the author credit).
 #pragma once
 
+#include "services.h"
+
 #include <QDialog>
 #include <QLabel>
 
 #include <functional>
-
-namespace duxel::forms {
-class SystemQueries;
-}
 
 namespace duxel::driver {
 
@@ -35,8 +33,8 @@ class AboutWindow : public QDialog {
     Q_OBJECT
 public:
     // `owner` is the main window: the system-information window is placed by
-    // it and filled from `queries`.
-    AboutWindow(QWidget* owner, const forms::SystemQueries& queries);
+    // it and filled from the services' system queries.
+    AboutWindow(QWidget* owner, const forms::Services& services);
 
     // The loading: clears the portrait flag.
     void load();
@@ -53,7 +51,7 @@ private:
     void buildLabels();
     void buildPictures();
     QWidget* m_owner;
-    const forms::SystemQueries& m_queries;
+    forms::Services m_services;
     bool m_portraitFlag = false;
 };
 

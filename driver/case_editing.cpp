@@ -138,7 +138,7 @@ void Mainmenu::buildCaseEditing() {
     oneValue.enter = [this] { m_picture->setFocus(); };  // ends the edit through Text1's focus-out
     oneValue.selectFirstTen = true;
     oneValue.focusOut = [this] { endOneValueEdit(); };
-    forms::installEntryRules(m_text1, oneValue);
+    forms::installEntryRules(m_text1, oneValue, m_services.beeper);
 
     int rows[5] = {};
     for (const ParameterBox& b : parameterBoxes()) {
@@ -156,7 +156,7 @@ void Mainmenu::buildCaseEditing() {
                 ->setAlignment(Qt::AlignCenter);
         }
         auto* box = forms::placed(new QLineEdit(page), name, {boxLeft, top, boxWidth, rowHeight});
-        forms::installEntryRules(box, parameterBoxRules(b, box));
+        forms::installEntryRules(box, parameterBoxRules(b, box), m_services.beeper);
     }
     for (const PageNote& n : pageNotes()) {
         const int top = rowTop0 + rowStep * rows[n.page];

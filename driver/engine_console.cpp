@@ -1,7 +1,5 @@
 #include "engine_console.h"
 
-#include "beep.h"
-
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QLineEdit>
@@ -74,7 +72,7 @@ QPoint besidePosition(const QRect& beside, const QSize& size, const QRect& scree
 
 // ---- the window ----
 
-EngineConsole::EngineConsole() {
+EngineConsole::EngineConsole(forms::Beeper& beeper) : m_beeper(beeper) {
     setObjectName(QStringLiteral("EngineConsole"));
     setWindowTitle(engineConsoleCaption);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -142,7 +140,7 @@ QString EngineConsole::text() const { return m_text->toPlainText(); }
 void EngineConsole::closeEvent(QCloseEvent* event) {
     if (m_engine && m_engine->running()) {
         event->ignore();
-        forms::beep();
+        m_beeper.beep();
         return;
     }
     QWidget::closeEvent(event);
@@ -209,8 +207,12 @@ void EngineConsole::showLine(const QString& line) {
 void EngineConsole::engineEnded() {
     m_entry->setEnabled(false);
     if (!m_engine || m_engine->end().normal()) return;
+    showNote(forms::engineEndText(m_engine->end()));
+}
+
+void EngineConsole::showNote(const QString& line) {
     if (!m_text->document()->lastBlock().text().isEmpty()) apply({ConsolePiece::LineEnd, {}});
-    showLine(forms::engineEndText(m_engine->end()));
+    showLine(line);
 }
 
 }  // namespace duxel::driver

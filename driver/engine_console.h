@@ -4,6 +4,7 @@
 // Enter. One window serves every engine run of a computation.
 #pragma once
 
+#include "beep.h"
 #include "engine_starter.h"
 
 #include <QList>
@@ -51,7 +52,7 @@ class EngineConsole : public QWidget {
 public:
     // A window of its own, not owned by the main window: the window manager
     // minimises it neither with the main window nor because of it.
-    EngineConsole();
+    explicit EngineConsole(forms::Beeper& beeper);
 
     // Places the window beside `window` (see besidePosition), so that what
     // the engine said stays in sight beside a message shown over that window.
@@ -65,6 +66,8 @@ public:
     void clear();
     // The text shown, a "\n" for each line end.
     QString text() const;
+    // A line of the driver's own below what the engine wrote (how a run ended).
+    void showNote(const QString& line);
 
 protected:
     // Refused while the engine runs: the engine may be waiting for a line.
@@ -83,6 +86,7 @@ private:
     ConsoleDecoder m_decoder;
     int m_column = -1;  // where text overwrites the last line after a lone CR; -1 appends
     QPointer<forms::EngineProcess> m_engine;
+    forms::Beeper& m_beeper;
 };
 
 }  // namespace duxel::driver

@@ -10,10 +10,15 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QPointer>
 #include <QScopeGuard>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace duxel::driver {
 
@@ -22,13 +27,15 @@ namespace {
 using P = CaseParameter;
 
 constexpr std::array<ResponseFile, 6> files{{
-    {"curload.tim", "il", ".tim"},
-    {"voload.tim", "vl", ".tim"},
-    {"cuduxel.tim", "ir", ".tim"},
-    {"curload.frq", "il", ".frq"},
-    {"voload.frq", "vl", ".frq"},
-    {"cuduxel.frq", "ir", ".frq"},
+    {"CURLOAD.TIM", "il", ".tim"},
+    {"VOLOAD.TIM", "vl", ".tim"},
+    {"CUDUXEL.TIM", "ir", ".tim"},
+    {"curload.FRQ", "il", ".frq"},
+    {"voload.FRQ", "vl", ".frq"},
+    {"cuduxel.FRQ", "ir", ".frq"},
 }};
+// Written by the engine beside the response files, and not handed over.
+constexpr const char* excitationSpectrumFile = "EINC.FRQ";
 
 constexpr SweptParameter swept[] = {
     {2, P::L, "(Sweep over length with L="},
@@ -49,8 +56,9 @@ double storedNumber(const std::optional<QString>& text) { return text ? strictNu
 // The main window was destroyed during an engine wait: nothing more is done.
 struct WindowGone {};
 
-// The engine ended with a status other than 0, or by a signal: its files may
-// be incomplete, so none of them is handed over.
+// The engine ended with a status other than 0 or by a signal (its files may be
+// incomplete), left out a response file, or could not start on clean ground:
+// nothing is handed over, and the console tells which.
 struct EngineFailed {};
 
 // Waits for the engine's end with the windows alive. Commands started
@@ -69,6 +77,40 @@ void waitForEngine(forms::EngineProcess& engine) {
 // it; the console, if one was opened, stays with the engine's last lines.
 void reportRunFailure(Mainmenu& window) {
     window.services().messages.show(runFailureMessage, forms::WarningIcon, runFailureCaption);
+}
+
+// The engine's files left by an earlier run (a failed one, or one that Stop
+// left to finish) go before the engine starts, so that the handover finds only
+// what this run's engine wrote. The note for the console when one cannot go.
+QString removeEngineFiles(const QString& directory) {
+    std::vector<std::string_view> names{excitationSpectrumFile};
+    for (const ResponseFile& f : files) names.push_back(f.engineName);
+    std::size_t failed = 0;
+    if (platform::remove_every_spelling(QFile::encodeName(directory).toStdString(), names, failed)) return {};
+    const QString why = QString::fromLocal8Bit(std::strerror(errno));
+    if (failed == names.size())
+        return QStringLiteral("The directory \"%1\" cannot be read (%2): the engine was not started.")
+            .arg(directory, why);
+    return QStringLiteral("The file \"%1\" of an earlier run cannot be removed (%2): the engine was not started.")
+        .arg(QLatin1String(names[failed]), why);
+}
+
+// What the console says of response files the engine did not write, or nothing.
+QString missingFilesNote(const QStringList& missing) {
+    if (missing.isEmpty()) return {};
+    QStringList quoted;
+    for (const QString& name : missing) quoted << u'"' + name + u'"';
+    const QString last = quoted.takeLast();
+    const QString list = quoted.isEmpty() ? last : quoted.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+    return QStringLiteral("The engine did not write %1.").arg(list);
+}
+
+// Why a run failed, in the console in front, beside the one message; `fresh`
+// as for a console opened for an engine.
+void noteRunFailure(Mainmenu& window, bool fresh, const QString& note) {
+    EngineConsole& console = window.openEngineConsole(fresh);
+    console.showNote(note);
+    console.bringToFront();
 }
 
 // Opening the excitation waveform file is the test that it exists and can be read.
@@ -91,12 +133,22 @@ void runEngineOnce(Mainmenu& window, qint64 sweepCase) {
     // A command run during an earlier wait may have left another directory current.
     forms::setCurrentDirectory(directory);
     window.SaveCaseFile(startupFileName);
+    if (const QString note = removeEngineFiles(directory); !note.isEmpty()) {
+        noteRunFailure(window, sweepCase <= 1, note);
+        throw EngineFailed{};
+    }
     forms::EngineProcess& engine = window.services().engine.start(programInformationFile, directory);
     window.openEngineConsole(sweepCase <= 1).attach(engine);
     const QPointer<Mainmenu> alive(&window);
     waitForEngine(engine);
     if (!alive) throw WindowGone{};
     if (!engine.end().normal()) throw EngineFailed{};
+    // A normal end is no result without all six files: the engine stops so on
+    // a waveform beyond its capacity, having said why in its console.
+    if (const QString note = missingFilesNote(missingResponseFiles(directory)); !note.isEmpty()) {
+        noteRunFailure(window, false, note);
+        throw EngineFailed{};
+    }
     handOverResponseFiles(directory, sweepCase);
 }
 
@@ -143,7 +195,19 @@ QString keptName(const ResponseFile& file, qint64 sweepCase) {
     return QLatin1String(file.keptStem) + number + QLatin1String(file.extension);
 }
 
+QStringList missingResponseFiles(const QString& directory) {
+    const QDir dir(directory);
+    QStringList missing;
+    for (const ResponseFile& f : files)
+        if (platform::find_existing(dir.filePath(QLatin1String(f.engineName)).toStdString()).empty())
+            missing << QLatin1String(f.engineName);
+    return missing;
+}
+
 void handOverResponseFiles(const QString& directory, qint64 sweepCase) {
+    // All six or none: a result set never mixes this run's files with older kept ones.
+    if (!missingResponseFiles(directory).isEmpty())
+        throw forms::Failure(forms::FileNotFound, QStringLiteral("File not found"));
     const QDir dir(directory);
     for (const ResponseFile& f : files) {
         const QString source = engineFile(dir, f.engineName);

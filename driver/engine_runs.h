@@ -7,6 +7,7 @@
 #include "driver_state.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -40,7 +41,7 @@ std::optional<QString> admissibilityProblem(const DriverState& state);
 // ---- the result handover ----
 
 struct ResponseFile {
-    const char* engineName;  // as the engine writes it; copied from with a blank after it
+    const char* engineName;  // as the engine spells it; found under the file-name rule
     const char* keptStem;    // "il", "vl", "ir"
     const char* extension;   // ".tim", ".frq"
 };
@@ -51,9 +52,13 @@ const std::array<ResponseFile, 6>& responseFiles();
 // "il.tim" for a single run (sweep case 0), "il_12.tim" for sweep case 12.
 QString keptName(const ResponseFile& file, qint64 sweepCase);
 
+// The engine names of the response files that `directory` lacks, in handover order.
+QStringList missingResponseFiles(const QString& directory);
+
 // Copies each response file in `directory` to its kept name, then deletes the
-// engine's file, one file after the other. The first missing file ends the
-// handover with Failure(FileNotFound).
+// engine's file, one file after the other. Any file missing ends it with
+// Failure(FileNotFound) before the first copy: a kept file is never replaced
+// by a run that did not write all six.
 void handOverResponseFiles(const QString& directory, qint64 sweepCase);
 
 // ---- sweeps ----

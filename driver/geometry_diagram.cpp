@@ -32,11 +32,8 @@ QRect hotSpotPlace(int n) {
 }
 
 HotSpot::HotSpot(int number, QWidget* parent) : QWidget(parent), m_number(number) {
-    setObjectName(QStringLiteral("Image%1").arg(number));
     setAttribute(Qt::WA_NoSystemBackground);
     setCursor(Qt::PointingHandCursor);
-    const QRect r = hotSpotPlace(number);
-    forms::placeInTwips(this, r.x(), r.y(), r.width(), r.height());
 }
 
 void HotSpot::mouseReleaseEvent(QMouseEvent* event) {
@@ -44,11 +41,10 @@ void HotSpot::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 GeometryDiagram::GeometryDiagram(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("Picture1"));
     setFocusPolicy(Qt::ClickFocus);
     setAutoFillBackground(false);
     for (int n = 1; n <= hotSpotCount; ++n) {
-        m_hotSpots[n - 1] = new HotSpot(n, this);
+        m_hotSpots[n - 1] = forms::placed(new HotSpot(n, this), QStringLiteral("Image%1").arg(n), hotSpotPlace(n));
         connect(m_hotSpots[n - 1], &HotSpot::clicked, this, &GeometryDiagram::hotSpotClicked);
     }
 }

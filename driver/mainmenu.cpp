@@ -7,7 +7,6 @@
 #include "file_channel.h"
 #include "form_font.h"
 #include "geometry_diagram.h"
-#include "modal_show.h"
 #include "plot_commands.h"
 #include "sweep_window.h"
 #include "system_info_window.h"
@@ -48,16 +47,13 @@ Mainmenu::Mainmenu(const forms::Services& services, const QString& applicationDi
 }
 
 QPushButton* Mainmenu::commandButton(QWidget* client, const char* name, const QString& caption, QRect twips) {
-    auto* button = new QPushButton(caption, client);
-    button->setObjectName(QLatin1String(name));
-    forms::placeInTwips(button, twips.x(), twips.y(), twips.width(), twips.height());
+    auto* button = forms::placed(new QPushButton(caption, client), name, twips);
     connect(button, &QPushButton::clicked, this, &Mainmenu::storeOpenEdits);  // before the command's own slot
     return button;
 }
 
 void Mainmenu::buildControls(QWidget* client) {
-    m_picture = new GeometryDiagram(client);
-    forms::placeInTwips(m_picture, 144, 252, diagramWidth, diagramHeight);
+    m_picture = forms::placed(new GeometryDiagram(client), "Picture1", {144, 252, diagramWidth, diagramHeight});
     connect(m_picture, &GeometryDiagram::hotSpotClicked, this, &Mainmenu::HotSpotClick);
     connect(m_picture, &GeometryDiagram::emptyAreaClicked, this, &Mainmenu::EmptyAreaClick);
 
@@ -77,15 +73,10 @@ void Mainmenu::buildControls(QWidget* client) {
     connect(finished, &QPushButton::clicked, this, &Mainmenu::AcceptCaseTabs);
 
     // Label1 stands on Text1's line and ends just left of it, so long captions fit.
-    auto* label1 = new QLabel(client);
-    label1->setObjectName(QStringLiteral("Label1"));
+    auto* label1 = forms::placed(new QLabel(client), "Label1", {144, 5388, 3516 - 144 - 72, 288});
     label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    forms::placeInTwips(label1, 144, 5388, 3516 - 144 - 72, 288);
     label1->hide();
-    auto* text1 = new QLineEdit(client);
-    text1->setObjectName(QStringLiteral("Text1"));
-    forms::placeInTwips(text1, 3516, 5388, 864, 288);
-    text1->hide();
+    forms::placed(new QLineEdit(client), "Text1", {3516, 5388, 864, 288})->hide();
 }
 
 void Mainmenu::buildCaseTabs() {
@@ -190,14 +181,14 @@ void Mainmenu::DefineWaveforms() {
     storeOpenEdits();
     WaveformWindow window(m_services, m_state, this);
     window.load();
-    window.exec();
+    m_services.modal.show(window);
 }
 
 void Mainmenu::SweepParameters() {
     // Loaded anew for each opening and unloaded when the modal showing returns.
-    auto window = std::make_unique<SweepWindow>(m_state, m_services.messages, this);
+    auto window = std::make_unique<SweepWindow>(m_state, m_services, this);
     window->load();
-    window->exec();
+    m_services.modal.show(*window);
 }
 
 void Mainmenu::TransientPlots() {
@@ -213,18 +204,18 @@ void Mainmenu::SpectralPlots() {
 }
 
 void Mainmenu::AboutDuxel() {
-    AboutWindow about(this, m_services.system);
+    AboutWindow about(this, m_services);
     about.load();
-    forms::showModal(about);
+    m_services.modal.show(about);
 }
 
-void Mainmenu::ShowSystemInfo() { driver::ShowSystemInfo(this, m_services.system); }
+void Mainmenu::ShowSystemInfo() { driver::ShowSystemInfo(this, m_services); }
 
 EngineConsole* Mainmenu::engineConsole() const { return m_console; }
 
 EngineConsole& Mainmenu::openEngineConsole(bool fresh) {
     if (!m_console) {
-        m_console = new EngineConsole;
+        m_console = new EngineConsole(m_services.beeper);
         m_console->placeBeside(*this);
         // A window of its own, so it goes with the main window by hand.
         connect(this, &QObject::destroyed, m_console, [console = m_console.data()] { delete console; });

@@ -5,6 +5,7 @@
 #include "common_dialog.h"
 #include "failure.h"
 #include "file_channel.h"
+#include "hourglass.h"
 #include "message_boxes.h"
 #include "plot_window.h"
 #include "services.h"
@@ -30,19 +31,6 @@ public:
     ~ReadFile() { forms::fileChannel().abandon(); }
     ReadFile(const ReadFile&) = delete;
     ReadFile& operator=(const ReadFile&) = delete;
-};
-
-class Hourglass {
-public:
-    Hourglass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { restore(); }
-    void restore() {
-        if (m_on) QGuiApplication::restoreOverrideCursor();
-        m_on = false;
-    }
-
-private:
-    bool m_on = true;
 };
 
 // The numbers of one record line, apart by blanks, tabs or commas, each as
@@ -117,7 +105,7 @@ void placeInCascade(PlotWindow& window, int plotKind, PlotWindowPlace& place) {
 
 PlotWindow* plotFile(const PlotRequest& request, int plotKind, DriverState& state, const forms::Services& services,
                      bool spectrum) {
-    Hourglass hourglass;
+    forms::Hourglass hourglass;
     const qsizetype count = request.plotFiles.size();
     QVector<PlotCurve> curves;
     bool truncated = false;

@@ -369,7 +369,6 @@ static void drawLegend(QPainter& p, const Frame& f, const QVector<PlotCurve>& cu
 // ---- the control ----
 
 PlotGraph::PlotGraph(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("Graph1"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_toolbar = new QToolBar(this);

@@ -2,6 +2,7 @@
 
 #include "form_font.h"
 #include "format_patterns.h"
+#include "hourglass.h"
 #include "printer.h"
 #include "twips.h"
 
@@ -72,11 +73,9 @@ PlotWindow::PlotWindow(const QString& plotTitle, forms::Printer& printer, QWidge
     auto* client = new QWidget(this);
     setCentralWidget(client);
 
-    m_graph = new PlotGraph(client);
-    forms::placeInTwips(m_graph, 180, 108, 3588, 3312);
-    m_shrink = new QPushButton(QStringLiteral("Shrink"), client);
-    m_shrink->setObjectName(QStringLiteral("Command1"));
-    forms::placeInTwips(m_shrink, 3768, 3924, shrinkWidth, shrinkHeight);
+    m_graph = forms::placed(new PlotGraph(client), "Graph1", {180, 108, 3588, 3312});
+    m_shrink = forms::placed(new QPushButton(QStringLiteral("Shrink"), client), "Command1",
+                             {3768, 3924, shrinkWidth, shrinkHeight});
     m_label3 = readoutLabel(client, "Label3", QStringLiteral("X-Value"), 192, {480, 3732, label3Width, label3Height});
     m_label4 = readoutLabel(client, "Label4", QStringLiteral("Y-Value"), 192, {1656, 3720, label4Width, label4Height});
     m_label5 = readoutLabel(client, "Label5", QStringLiteral(" "), 224, {480, 3960, label3Width, label5Height});
@@ -155,13 +154,13 @@ void PlotWindow::fullLayout() {
     const int height = forms::pixelsToTwips(centralWidget()->height());
     const int graphWidth = std::max(2 * shrinkWidth, width - 2 * margin);
     const int graphHeight = std::max(2000, height - 3 * margin - label3Height - label5Height - margin);
-    forms::placeInTwips(m_graph, margin, margin, graphWidth, graphHeight);
+    forms::placeInTwips(m_graph, {margin, margin, graphWidth, graphHeight});
     const int headings = margin + graphHeight + margin;
-    forms::placeInTwips(m_label3, 10 * margin, headings, label3Width, label3Height);
-    forms::placeInTwips(m_label4, 10 * margin + label3Width, headings, label4Width, label4Height);
-    forms::placeInTwips(m_label5, 10 * margin, headings + label3Height, label3Width, label5Height);
-    forms::placeInTwips(m_label6, 10 * margin + label3Width, headings + label3Height, label4Width, label5Height);
-    forms::placeInTwips(m_shrink, margin + graphWidth - shrinkWidth, headings, shrinkWidth, shrinkHeight);
+    forms::placeInTwips(m_label3, {10 * margin, headings, label3Width, label3Height});
+    forms::placeInTwips(m_label4, {10 * margin + label3Width, headings, label4Width, label4Height});
+    forms::placeInTwips(m_label5, {10 * margin, headings + label3Height, label3Width, label5Height});
+    forms::placeInTwips(m_label6, {10 * margin + label3Width, headings + label3Height, label4Width, label5Height});
+    forms::placeInTwips(m_shrink, {margin + graphWidth - shrinkWidth, headings, shrinkWidth, shrinkHeight});
     m_shrink->show();
 }
 
@@ -171,9 +170,9 @@ void PlotWindow::compactLayout() {
     m_readout = false;
     m_graph->setCrossHair(std::nullopt);
     m_graph->setToolbarShown(false);
-    forms::placeInTwips(m_graph, 0, 0, compactWidth, 2050);
-    forms::placeInTwips(m_shrink, 20000, forms::pixelsToTwips(m_shrink->y()), shrinkWidth,
-                        shrinkHeight);  // out of sight
+    forms::placeInTwips(m_graph, {0, 0, compactWidth, 2050});
+    // Shrink goes out of sight, to the right.
+    forms::placeInTwips(m_shrink, {20000, forms::pixelsToTwips(m_shrink->y()), shrinkWidth, shrinkHeight});
     // The labels stay where they are, below the window's visible area.
     if (!m_keepWindowSize) resize(forms::twipsToPixels(compactWidth), forms::twipsToPixels(compactHeight));
 }
@@ -210,13 +209,12 @@ QImage PlotWindow::paperPicture() const {
 }
 
 void PlotWindow::CopyGraph() {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    forms::Hourglass hourglass;
     // Drawn off the screen on paper: neither window needs to leave the screen for it.
     const QImage picture = paperPicture();
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setImage(picture);
-    QGuiApplication::restoreOverrideCursor();
 }
 
 void PlotWindow::PrintGraph() {

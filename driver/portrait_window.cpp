@@ -41,9 +41,7 @@ PortraitWindow::PortraitWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("kov"));
     setWindowTitle(authorName);
     new forms::FormEffects(this);
-    m_picture = new PortraitPicture(this);
-    m_picture->setObjectName(QStringLiteral("Picture1"));
-    forms::placeInTwips(m_picture, pictureLeft, 0, pictureWidth, pictureHeight);
+    m_picture = forms::placed(new PortraitPicture(this), "Picture1", {pictureLeft, 0, pictureWidth, pictureHeight});
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(shownMilliseconds);

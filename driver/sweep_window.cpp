@@ -67,8 +67,8 @@ const SweepOption* sweepOptionFor(int sweepIndex) {
     return nullptr;
 }
 
-SweepWindow::SweepWindow(DriverState& state, forms::MessageBoxes& messages, QWidget* parent)
-    : QDialog(parent), m_state(state), m_messages(messages) {
+SweepWindow::SweepWindow(DriverState& state, const forms::Services& services, QWidget* parent)
+    : QDialog(parent), m_state(state), m_services(services) {
     setObjectName(QStringLiteral("sweep"));
     setWindowTitle(sweepWindowCaption);
     setFont(forms::formFont());
@@ -149,11 +149,11 @@ void SweepWindow::AcceptSweepParameters() {
     const int index = selectedSweepIndex();
     m_state.sweepIndex = index;  // in force whatever the checks find
     if (forms::textToNumber(m_maximum->text()) < forms::textToNumber(m_minimum->text())) {
-        m_messages.show(sweepRangeMessage, forms::WarningIcon, sweepErrorCaption);
+        m_services.messages.show(sweepRangeMessage, forms::WarningIcon, sweepErrorCaption);
         return;
     }
     if (forms::textToNumber(m_count->text()) == 0) {
-        m_messages.show(sweepCountMessage, forms::WarningIcon, sweepErrorCaption);
+        m_services.messages.show(sweepCountMessage, forms::WarningIcon, sweepErrorCaption);
         return;
     }
     SweepRangeTexts& stored = m_state.sweepRanges[index];
@@ -176,7 +176,7 @@ void SweepWindow::installBoxRules() {
             rules.minusAccepted = [this] { return sweepOptionFor(selectedSweepIndex())->minusAccepted; };
         rules.enter = [next] { next->setFocus(Qt::TabFocusReason); };
         rules.selectFirstTen = true;
-        forms::installEntryRules(box, rules);
+        forms::installEntryRules(box, rules, m_services.beeper);
     }
 }
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "driver_state.h"
-#include "message_boxes.h"
+#include "services.h"
 
 #include <QDialog>
 
@@ -49,7 +49,7 @@ inline const QString sweepCountMessage = QStringLiteral(
 class SweepWindow : public QDialog {
     Q_OBJECT
 public:
-    SweepWindow(DriverState& state, forms::MessageBoxes& messages, QWidget* parent = nullptr);
+    SweepWindow(DriverState& state, const forms::Services& services, QWidget* parent = nullptr);
 
     // The loading procedure of each opening: selects the option of the current sweep index.
     void load();
@@ -69,7 +69,7 @@ private:
     void installBoxRules();
 
     DriverState& m_state;
-    forms::MessageBoxes& m_messages;
+    forms::Services m_services;
     std::array<QRadioButton*, sweepOptionCount> m_options{};
     QLineEdit* m_minimum = nullptr;   // Text1
     QLineEdit* m_maximum = nullptr;   // Text2

@@ -3,7 +3,7 @@
 #include "form_effects.h"
 #include "form_font.h"
 #include "format_patterns.h"
-#include "modal_show.h"
+#include "services.h"
 #include "system_queries.h"
 #include "twips.h"
 
@@ -43,12 +43,6 @@ void setBackground(QWidget* widget, const QColor& colour) {
     palette.setColor(QPalette::Button, colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
 }
 
 QString versionText(int major, int minor) {
@@ -101,42 +95,34 @@ SystemInfoWindow::SystemInfoWindow(const forms::SystemQueries& queries, QWidget*
 }
 
 void SystemInfoWindow::buildControls() {
-    m_shape = new QFrame(this);
-    m_shape->setObjectName(QStringLiteral("Shape1"));
+    m_shape = forms::placed(new QFrame(this), "Shape1", {120, 120, 735, 735});
     m_shape->setFrameStyle(QFrame::Box | QFrame::Plain);
-    forms::placeInTwips(m_shape, 120, 120, 735, 735);
-    m_icon = label(this, "IconPicture", {});
+    m_icon = forms::placed(new QLabel(this), "IconPicture", {240, 240, 480, 480});
     m_icon->setAlignment(Qt::AlignCenter);
-    forms::placeInTwips(m_icon, 240, 240, 480, 480);
-    m_name = label(this, "NameLabel", {});
+    m_name = forms::placed(new QLabel(this), "NameLabel", {975, 75, 4275, 495});
     // The name and version stand on one line: the version is not wrapped off on its own.
     m_name->setAlignment(Qt::AlignCenter);
-    forms::placeInTwips(m_name, 975, 75, 4275, 495);
-    m_release = label(this, "CoprLabel", {});
-    forms::placeInTwips(m_release, 960, 540, 4275, 255);
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("CommandOK"));
+    m_release = forms::placed(new QLabel(this), "CoprLabel", {960, 540, 4275, 255});
+    m_ok = forms::placed(new QPushButton(QStringLiteral("OK"), this), "CommandOK", {6276, 120, 735, 315});
     m_ok->setDefault(true);
-    forms::placeInTwips(m_ok, 6276, 120, 735, 315);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
 
     for (int i = 0; i < infoLineCount; ++i) {
         const LineLayout& at = lineLayout[i];
-        QLabel* line = label(this, "OptLabel", at.text ? QString::fromLatin1(at.text) : QString());
-        line->setObjectName(QStringLiteral("OptLabel(%1)").arg(i));
-        if (!at.text) line->setFrameStyle(QFrame::Box | QFrame::Plain);
-        m_lines[static_cast<std::size_t>(i)] = line;
-        m_tops[static_cast<std::size_t>(i)] = at.top;
-        m_widths[static_cast<std::size_t>(i)] = at.width;
-        m_heights[static_cast<std::size_t>(i)] = at.height;
-        placeLine(i);
+        const auto k = static_cast<std::size_t>(i);
+        m_lines[k] = forms::placed(new QLabel(at.text ? QString::fromLatin1(at.text) : QString(), this),
+                                   QStringLiteral("OptLabel(%1)").arg(i), {at.left, at.top, at.width, at.height});
+        if (!at.text) m_lines[k]->setFrameStyle(QFrame::Box | QFrame::Plain);
+        m_tops[k] = at.top;
+        m_widths[k] = at.width;
+        m_heights[k] = at.height;
     }
     sizeLineZero();
 }
 
 void SystemInfoWindow::placeLine(int i) {
     const auto k = static_cast<std::size_t>(i);
-    forms::placeInTwips(m_lines[k], lineLayout[i].left, m_tops[k], m_widths[k], m_heights[k]);
+    forms::placeInTwips(m_lines[k], {lineLayout[i].left, m_tops[k], m_widths[k], m_heights[k]});
 }
 
 // Line 0 sizes itself to its text: one line high, as wide as the text.
@@ -238,13 +224,13 @@ void SystemInfoWindow::fill(QWidget* owner) {
     sizeLineZero();
 }
 
-void ShowSystemInfo(QWidget* owner, const forms::SystemQueries& queries) {
+void ShowSystemInfo(QWidget* owner, const forms::Services& services) {
     // Parented to the modal window in front (the About window), so it opens over it.
     QWidget* front = QApplication::activeModalWidget();
-    SystemInfoWindow window(queries, front ? front : owner);
+    SystemInfoWindow window(services.system, front ? front : owner);
     window.load();
     window.fill(owner);
-    forms::showModal(window);
+    services.modal.show(window);
 }
 
 }  // namespace duxel::driver

@@ -17,8 +17,9 @@ class QLabel;
 class QPushButton;
 
 namespace duxel::forms {
+struct Services;
 class SystemQueries;
-}
+}  // namespace duxel::forms
 
 namespace duxel::driver {
 
@@ -86,8 +87,8 @@ private:
     QPushButton* m_ok = nullptr;
 };
 
-// Fills and places the system-information window with the facts `queries`
-// give and shows it modal; returns once the user has closed it.
-void ShowSystemInfo(QWidget* owner, const forms::SystemQueries& queries);
+// Fills and places the system-information window with the facts the services'
+// system queries give and shows it modal; returns once the user has closed it.
+void ShowSystemInfo(QWidget* owner, const forms::Services& services);
 
 }  // namespace duxel::driver

@@ -1,14 +1,13 @@
 #include "waveform_generation.h"
 
+#include "hourglass.h"
 #include "number_text.h"
 #include "replacing_file.h"
 
-#include <QCoreApplication>
-#include <QCursor>
 #include <QDir>
-#include <QGuiApplication>
 
 #include <cmath>
+#include <numbers>
 
 namespace duxel::driver {
 namespace {
@@ -18,29 +17,11 @@ using forms::textToNumber;
 
 // Times in ns are multiplied by k, rates in 1/ns and frequencies in GHz divided by it.
 constexpr double k = 1e-9;
-constexpr int maximumCount = 16384;
 // A damped sine of frequency 0 has no peak to normalise on; a tiny frequency stands in.
 constexpr double dampedSineZeroFrequency = 0.0001;  // Hz
+// pi is std::numbers::pi: the double nearest pi, which is also 4 * atan(1.0) to the bit.
 
 const char* const fileName = "einc.tim";
-
-double pi() { return 4 * std::atan(1.0); }
-
-// The hourglass from construction to destruction, on every path out.
-class HourglassCursor {
-public:
-    HourglassCursor() : m_shown(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
-        if (m_shown) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~HourglassCursor() {
-        if (m_shown) QGuiApplication::restoreOverrideCursor();
-    }
-    HourglassCursor(const HourglassCursor&) = delete;
-    HourglassCursor& operator=(const HourglassCursor&) = delete;
-
-private:
-    bool m_shown;
-};
 
 QString beyondRange(const char* what) {
     return QStringLiteral("The value of %1 is beyond the range of numbers.  Change the value.")
@@ -61,11 +42,11 @@ bool allFinite(std::initializer_list<std::pair<const char*, double>> values, QSt
 // The count's leading number, when it is a whole number of samples the engine can take.
 std::optional<int> sampleCount(const QString& countText, QString& problem) {
     const double n = textToNumber(countText);
-    if (n >= 2 && n <= maximumCount && n == std::floor(n)) return static_cast<int>(n);
+    if (n >= 2 && n <= waveformCountLimit && n == std::floor(n)) return static_cast<int>(n);
     problem = QStringLiteral(
                   "The number of points in the waveform must be a whole number from 2 to %1; \"%2\" is not.  "
                   "Change the value.")
-                  .arg(maximumCount)
+                  .arg(waveformCountLimit)
                   .arg(countText);
     return std::nullopt;
 }
@@ -86,7 +67,7 @@ bool deriveDoubleExponential(WaveformSampling& s, double amplitude, QString& pro
 // tp at the first maximum of exp(-a d) sin(omega d), Gamma the reciprocal of that maximum.
 bool deriveDampedSine(WaveformSampling& s, double amplitude, double frequency, QString& problem) {
     if (frequency == 0) frequency = dampedSineZeroFrequency;
-    s.omega = 2 * pi() * frequency;
+    s.omega = 2 * std::numbers::pi * frequency;
     double gamma = 1;
     if (s.a != 0) {
         s.tp = std::atan(s.omega / s.a) / s.omega;
@@ -121,7 +102,7 @@ bool deriveShape(WaveformSampling& s, const std::array<QString, 4>& boxes, QStri
                deriveDampedSine(s, amplitude, p4 / k, problem);
     case WaveformType::DampedCosine:
         s.factor = amplitude;
-        s.omega = 2 * pi() * (p4 / k);
+        s.omega = 2 * std::numbers::pi * (p4 / k);
         return allFinite({{"A", amplitude}, {"a", s.a}, {"F", s.omega}}, problem);
     case WaveformType::None: break;
     }
@@ -129,9 +110,13 @@ bool deriveShape(WaveformSampling& s, const std::array<QString, 4>& boxes, QStri
     return false;
 }
 
-QString fileProblem(const forms::ReplacingFile& file) {
-    return QStringLiteral("The excitation waveform file %1 cannot be written: %2")
-        .arg(QLatin1String(fileName), file.errorString());
+// Names the system's reason ("No space left on device"): the values are not at fault.
+WaveformWriteResult fileProblem(const forms::ReplacingFile& file) {
+    WaveformWriteResult result;
+    result.problem = QStringLiteral("The excitation waveform file %1 cannot be written: %2")
+                         .arg(QLatin1String(fileName), file.errorString());
+    result.fileFailed = true;
+    return result;
 }
 
 QByteArray lineOf(double t, double f) { return (numberText(t) + u' ' + numberText(f) + u'\n').toLatin1(); }
@@ -173,7 +158,7 @@ std::optional<WaveformSampling> deriveWaveformSampling(const WaveformDefinition&
 }
 
 WaveformWriteResult WriteExcitationWaveform(const WaveformDefinition& definition, const QString& directory) {
-    HourglassCursor hourglass;
+    forms::Hourglass hourglass;
     WaveformWriteResult result;
     const std::optional<WaveformSampling> sampling = deriveWaveformSampling(definition, result.problem);
     if (!sampling) return result;
@@ -182,10 +167,7 @@ WaveformWriteResult WriteExcitationWaveform(const WaveformDefinition& definition
     // The samples go to a temporary file that replaces the old one only when
     // complete; a link under the name is replaced, never written through.
     forms::ReplacingFile file(name);
-    if (!file.open()) {
-        result.problem = fileProblem(file);
-        return result;
-    }
+    if (!file.open()) return fileProblem(file);
     const QString header = definition.caseTitle + u' ' + definition.countText + u' ' + numberText(sampling->tmax);
     file.write((header + u'\n').toUtf8());
     for (int i = 1; i <= sampling->count; ++i) {
@@ -198,12 +180,9 @@ WaveformWriteResult WriteExcitationWaveform(const WaveformDefinition& definition
                                  .arg(forms::boxText(t / k));
             return result;
         }
-        file.write(lineOf(t, f));
+        if (!file.write(lineOf(t, f))) break;  // commit reports why
     }
-    if (!file.commit()) {
-        result.problem = fileProblem(file);
-        return result;
-    }
+    if (!file.commit()) return fileProblem(file);
     result.written = true;
     return result;
 }

@@ -9,6 +9,9 @@
 
 namespace duxel::driver {
 
+// The most samples a waveform may have: the engine's transform holds 16384.
+constexpr int waveformCountLimit = 16384;
+
 // Numbered as the waveform window's buttons are.
 enum class WaveformType { None = 0, Delta = 1, Pulse, SingleExponential, DoubleExponential, DampedSine, DampedCosine };
 
@@ -49,12 +52,14 @@ std::optional<WaveformSampling> deriveWaveformSampling(const WaveformDefinition&
 
 struct WaveformWriteResult {
     bool written = false;
-    QString problem;  // empty when written; otherwise the text to show the user
+    QString problem;          // empty when written; otherwise the text to show the user
+    bool fileFailed = false;  // the problem is the file's (with the system's reason), not the values'
 };
 
 // Writes "einc.tim" in `directory` (the current directory when empty): the header
 // line, then one line "t f" per sample. On a problem no file is written and a file
-// that was there is left as it was. The hourglass shows until the file is closed.
+// that was there is left as it was; a file that cannot be written is reported with
+// the system's reason. The hourglass shows until the file is closed.
 WaveformWriteResult WriteExcitationWaveform(const WaveformDefinition& definition, const QString& directory = {});
 
 }  // namespace duxel::driver

@@ -15,6 +15,7 @@
 #include <QPushButton>
 
 #include <cmath>
+#include <numbers>
 
 namespace duxel::driver {
 namespace {
@@ -23,6 +24,7 @@ using forms::textToNumber;
 
 const QString windowCaption = QStringLiteral("Define Transient Waveform ...");
 const QString parameterErrorCaption = QStringLiteral("Waveform Parameter Error");
+const QString fileErrorCaption = QStringLiteral("Waveform File Error");
 const QString t0Caption = QStringLiteral("Time (t0)  (in ns)");
 const QString rateCaption = QStringLiteral("Parameter a (in 1/ns)");
 
@@ -66,14 +68,14 @@ const char* const equations[6] = {
 
 // The shape over x in [0, 1], scaled to peak at 1; the step lies at x0.
 double shapeAt(WaveformType type, double x) {
-    constexpr double x0 = 0.2, pi = 3.14159265358979;
+    constexpr double x0 = 0.2;
     const double d = x - x0;
     switch (type) {
     case WaveformType::Pulse: return d >= 0 && x <= 0.7 ? 1 : 0;
     case WaveformType::SingleExponential: return d >= 0 ? std::exp(-5 * d) : 0;
     case WaveformType::DoubleExponential: return d > 0 ? 1.45 * (std::exp(-3 * d) - std::exp(-30 * d)) : 0;
-    case WaveformType::DampedSine: return d >= 0 ? 1.2 * std::exp(-3 * d) * std::sin(6 * pi * d) : 0;
-    case WaveformType::DampedCosine: return d >= 0 ? std::exp(-3 * d) * std::cos(6 * pi * d) : 0;
+    case WaveformType::DampedSine: return d >= 0 ? 1.2 * std::exp(-3 * d) * std::sin(6 * std::numbers::pi * d) : 0;
+    case WaveformType::DampedCosine: return d >= 0 ? std::exp(-3 * d) * std::cos(6 * std::numbers::pi * d) : 0;
     default: return 0;
     }
 }
@@ -137,7 +139,7 @@ WaveformWindow::WaveformWindow(const forms::Services& services, DriverState& sta
     : QDialog(parent), m_services(services), m_state(state), m_directory(directory) {
     setObjectName(QStringLiteral("waveform"));
     setFont(forms::formFont());
-    setFixedSize(forms::twipsToPixels(clientWidth), forms::twipsToPixels(clientHeight));
+    forms::fixSizeInTwips(this, clientWidth, clientHeight);
     buildPanel();
     buildBoxes();
 }
@@ -302,8 +304,10 @@ void WaveformWindow::acceptWaveform() {
     if (!checkEntries()) return;
     const WaveformWriteResult result = WriteExcitationWaveform(definition(), m_directory);
     if (!result.written) {
-        // The file was left as it was: the case keeps its title and the user corrects the entry.
-        m_services.messages.show(result.problem, forms::WarningIcon, parameterErrorCaption);
+        // The file was left as it was: the case keeps its title and the user corrects
+        // the entry, or frees the disk and presses OK again. A failed write shows the stop icon.
+        if (result.fileFailed) m_services.messages.show(result.problem, forms::StopIcon, fileErrorCaption);
+        else m_services.messages.show(result.problem, forms::WarningIcon, parameterErrorCaption);
         return;
     }
     m_state.caseTitle = m_title;
@@ -330,12 +334,12 @@ void WaveformWindow::installKeyRules() {
     count.typed = [this] {
         if (m_parameters[0]->isVisibleTo(this)) m_parameters[0]->setFocus();
     };
-    forms::installEntryRules(m_count, count);
+    forms::installEntryRules(m_count, count, m_services.beeper);
     for (QLineEdit* box : {m_maximumTime, m_parameters[0], m_parameters[1], m_parameters[2], m_parameters[3]}) {
         forms::EntryBoxRules rules;
         if (box != m_maximumTime && box != m_parameters[0]) rules.minusAccepted = [] { return true; };
         rules.enter = [this, box] { enterTarget(box)->setFocus(); };
-        forms::installEntryRules(box, rules);
+        forms::installEntryRules(box, rules, m_services.beeper);
     }
 }
 

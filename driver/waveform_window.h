@@ -20,9 +20,6 @@ class QPushButton;
 
 namespace duxel::driver {
 
-// Where no count above this goes: the engine's transform holds 16384 samples.
-constexpr int waveformCountLimit = 16384;
-
 // A command button that shows a drawn picture of its waveform above its caption.
 class PictureButton : public QToolButton {
     Q_OBJECT

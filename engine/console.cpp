@@ -1,7 +1,6 @@
 // The console of the engine: standard output and standard input.
 #include "console.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 #include <cerrno>
@@ -11,6 +10,7 @@
 
 #include "records.h"
 #include "run_errors.h"
+#include "standard_descriptors.h"
 
 namespace duxel {
 namespace {
@@ -33,18 +33,7 @@ void run_command(const std::string& command) {
 }  // namespace
 
 void prepare_standard_streams() noexcept {
-    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        // The lowest free descriptor is fd itself: those below it are open by now.
-        int null = ::open("/dev/null", O_RDWR);
-        // Without /dev/null (a bare chroot) the root directory holds the place:
-        // reads and writes on it fail, which the console takes as no console.
-        if (null < 0) null = ::open("/", O_RDONLY | O_DIRECTORY);
-        if (null >= 0 && null != fd) {
-            ::dup2(null, fd);
-            ::close(null);
-        }
-    }
+    platform::open_closed_standard_descriptors();
     std::signal(SIGPIPE, SIG_IGN);
 }
 

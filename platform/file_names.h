@@ -4,7 +4,9 @@
 // resolve the last component of a name against what the directory holds.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -48,23 +50,58 @@ void remove_other_spellings(std::string_view name, const std::filesystem::path& 
 // denotes. Returns the descriptor (write-only, close-on-exec), or -1 with errno.
 int create_replacing(std::string_view name);
 
-// Creates a file of a fresh name beside the file `name` denotes, exclusively
-// (never through a link), with the permissions of the regular file it is to
-// replace, if any. Returns the descriptor (write-only, close-on-exec) and sets
-// `temp`, or -1 with errno.
-int create_temporary_beside(std::string_view name, std::filesystem::path& temp);
+// A file written beside a fixed name to replace it whole. Where the file system
+// allows, it has no name until it is put in place, so a writer killed meanwhile
+// leaves nothing behind; elsewhere it has a fresh name of its own beside the target.
+struct TemporaryFile {
+    int fd = -1;                 // write-only, close-on-exec; -1 when none is open
+    std::filesystem::path path;  // the temporary's name; empty while it has none
+};
 
-// Renames `temp` onto what `name` denotes, then removes the other spellings.
-// False, with errno set, when the rename fails; `temp` is then removed.
-bool replace_with_temporary(const std::filesystem::path& temp, std::string_view name);
+// Creates the temporary file beside the file `name` denotes, never through a
+// link, with the permissions of the regular file it is to replace, if any.
+// False, with errno set, when it cannot be created.
+bool create_temporary_beside(std::string_view name, TemporaryFile& temp);
+
+// Puts `temp` in place of what `name` denotes and closes it, then removes the
+// other spellings. False, with errno set, when that fails; the temporary is then
+// removed and the old file stays.
+bool replace_with_temporary(TemporaryFile& temp, std::string_view name);
+
+// Closes and removes the temporary file; what `name` denotes stays as it was.
+void discard_temporary(TemporaryFile& temp);
+
+// Writes all `size` bytes, going on after signals. False, with errno set, when a write fails.
+bool write_all(int fd, const void* data, std::size_t size);
 
 // Deletes the file that `name` denotes. False when there is none or it cannot
 // be removed.
 bool delete_file(std::string_view name);
 
+// Removes every entry of `directory` that one of `names` denotes, in every
+// spelling (files, links, FIFOs; never what a link points to), in one listing,
+// so that what stands under those names afterwards was put there by a later
+// writer. True when none is left, or none was there. False, with errno set,
+// when the directory cannot be read (`failed` is names.size()) or an entry
+// cannot be removed (a directory under the name; `failed` is the index of its
+// name, and the other entries are removed still).
+bool remove_every_spelling(const std::filesystem::path& directory, std::span<const std::string_view> names,
+                           std::size_t& failed);
+
 // Copies `from` to `to`, replacing the target whatever the case of its name,
-// never writing through a link that stands under it. False when the source is
-// missing or the copy fails; a failed copy leaves the old target in place.
+// never writing through a link that stands under it. False, with errno set,
+// when the source is missing (ENOENT) or the copy fails; a failed copy leaves
+// the old target in place.
 bool copy_file(std::string_view from, std::string_view to);
+
+// ---- seams for tests ----
+
+// False makes the temporary files named from the start, as on a file system
+// without unnamed files; true (the default) lets them be unnamed where possible.
+void set_unnamed_temporaries(bool allowed);
+
+// A nonzero error number makes every write_all fail with it (ENOSPC: a full
+// disk); 0 lets the writes through again.
+void set_write_failure(int error);
 
 }  // namespace duxel::platform

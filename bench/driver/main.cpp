@@ -2,8 +2,10 @@
 // the click on Compute to the last kept file, beside the bare engine started
 // and waited for on the same files; then a 20-case sweep the same way. The
 // time of a Compute is broken down by what the driver does: checks and
-// minimise, save, start, wait, handover, window-state changes.
+// minimise, save, start, wait, handover, window-state changes. Last, the
+// waveform window's write of an excitation waveform file of 16,384 samples.
 //   driver_bench [RUNS]   (offscreen unless QT_QPA_PLATFORM says otherwise)
+#include "default_waveform.h"
 #include "engine_console.h"
 #include "engine_runs.h"
 #include "mainmenu.h"
@@ -128,20 +130,14 @@ int main(int argc, char** argv) {
     if (!QFile::copy(QStringLiteral(DUXEL_EXE), engine) ||
         !QFile::setPermissions(engine, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         return 1;
-    driver::WaveformDefinition wave;
-    wave.type = driver::WaveformType::SingleExponential;
-    wave.caseTitle = QStringLiteral("Single exponential");
-    wave.minimumTime = QStringLiteral("0");
-    wave.maximumTime = QStringLiteral("1000");
+    driver::WaveformDefinition wave = test::defaultSingleExponential();
     wave.countText = QStringLiteral("64");
-    wave.parameters = {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0.1"), QStringLiteral("0")};
     if (!driver::WriteExcitationWaveform(wave, dir.path()).written) return 1;
 
     Moments m;
     forms::FakeServices fakes;
     TimedStarter starter(m);
-    driver::Mainmenu window(
-        {fakes.messages, fakes.dialogs, fakes.help, starter, fakes.program, fakes.printer, fakes.system}, dir.path());
+    driver::Mainmenu window(fakes.services(starter, fakes.program), dir.path());
     window.state().applyDefaultCase();
     window.show();
     StateWatch watch(m);
@@ -225,5 +221,17 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) bareAfter.push_back(bareEngine(dir.path()));
     row("bare engine beside the sweep's kept files", median(bareAfter));
     row("driver overhead per case (per case - bare)", median(sweep) / 20 - median(bareAfter));
+
+    // The most samples the engine takes, in a directory of its own.
+    QTemporaryDir waveDir;
+    wave.countText = QStringLiteral("16384");
+    std::vector<double> waveform;
+    for (int i = 0; i < runs; ++i) {
+        const double t0 = now();
+        if (!driver::WriteExcitationWaveform(wave, waveDir.path()).written) return 1;
+        waveform.push_back(now() - t0);
+    }
+    std::printf("Excitation waveform file\n");
+    row("einc.tim of 16,384 samples", median(waveform));
     return 0;
 }

@@ -4,7 +4,6 @@
 // by real mouse events. Each window is saved as a PNG in the build folder.
 #include "about_window.h"
 #include "mainmenu.h"
-#include "modal_show.h"
 #include "portrait_window.h"
 #include "service_fakes.h"
 #include "system_info_window.h"
@@ -42,21 +41,21 @@ QPoint centre(QWidget* w) { return w->mapTo(w->window(), w->rect().center()); }
 class AboutWindowsTest : public QObject {
     Q_OBJECT
 
-    forms::FakeSystemQueries queries;
+    forms::FakeServices fakes;
+    forms::FakeSystemQueries& queries = fakes.system;
     QStringList shown;  // objectName and caption of each window shown modal
     std::function<void(QDialog&)> onShow;
 
 private slots:
     void init() {
-        queries = forms::FakeSystemQueries();
+        fakes = {};
         shown.clear();
         onShow = nullptr;
-        forms::replaceShowModal([this](QDialog& d) {
+        fakes.modal.action = [this](QDialog& d) {
             shown << d.objectName() + u' ' + d.windowTitle();
             if (onShow) onShow(d);
-        });
+        };
     }
-    void cleanup() { forms::replaceShowModal(nullptr); }
 
     void doubleAmpersands() {
         const std::pair<const char*, const char*> cases[] = {{"", ""},       {"&", "&&"},        {"A&B", "A&&B"},
@@ -228,7 +227,13 @@ private slots:
         QCOMPARE(w.infoLine(0)->text(), QStringLiteral("Program for analysis of transient EM field"));
         QCOMPARE(w.infoLine(1)->text(), QStringLiteral("coupling to a transmission line with vertical duxels."));
         QCOMPARE(w.findChild<QPushButton*>(u"CommandOK"_qs)->text(), QStringLiteral("OK"));
-        QCOMPARE(w.findChild<QWidget*>(u"CommandOK"_qs)->geometry(), forms::twipsRect(6276, 120, 735, 315));
+        const std::pair<const char*, QRect> places[] = {
+            {"Shape1", forms::twipsRect(120, 120, 735, 735)},     {"IconPicture", forms::twipsRect(240, 240, 480, 480)},
+            {"NameLabel", forms::twipsRect(975, 75, 4275, 495)},  {"CoprLabel", forms::twipsRect(960, 540, 4275, 255)},
+            {"CommandOK", forms::twipsRect(6276, 120, 735, 315)},
+        };
+        for (const auto& [name, place] : places)
+            QCOMPARE(w.findChild<QWidget*>(QLatin1String(name))->geometry(), place);
         for (const char* name : {"FAB", "NameLabel", "CoprLabel", "IconPicture", "Shape1", "OptLabel(14)"}) {
             QWidget* c = qstrcmp(name, "FAB") == 0 ? &w : w.findChild<QWidget*>(QLatin1String(name));
             QCOMPARE(c->palette().color(QPalette::Window), QColor(192, 192, 192));
@@ -328,7 +333,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, text);
         QFETCH(QRect, place);
-        AboutWindow about(nullptr, queries);
+        AboutWindow about(nullptr, fakes.services());
         QCOMPARE(about.windowTitle(), QStringLiteral("About..."));
         QCOMPARE(about.size(), forms::twipsRect(0, 0, 6432, 4200).size());
         QWidget* c = about.findChild<QWidget*>(name);
@@ -341,7 +346,6 @@ private slots:
     }
 
     void aboutOpensFromTheMenuAndOpensSystemInfo() {
-        forms::FakeServices fakes;
         QTemporaryDir dir;
         Mainmenu main(fakes.services(), dir.path());
         onShow = [this](QDialog& d) {
@@ -361,7 +365,7 @@ private slots:
     }
 
     void portraitGesture() {
-        AboutWindow about(nullptr, queries);
+        AboutWindow about(nullptr, fakes.services());
         about.load();
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
@@ -375,12 +379,12 @@ private slots:
             QCOMPARE(p->timer().interval(), 6000);
             QVERIFY(p->timer().isActive());
             QCOMPARE(p->size(), forms::twipsRect(0, 0, 2403, 1935).size());
+            QCOMPARE(p->findChild<QWidget*>(u"Picture1"_qs)->geometry(), forms::twipsRect(-12, 0, 2415, 1935));
             savePng(*p, "portrait_window");
             p->timer().setInterval(100);  // restarts it: closing by the timer, without six seconds' wait
             QElapsedTimer clock;
             clock.start();
-            forms::replaceShowModal(nullptr);
-            forms::showModal(*p);
+            forms::QtModalShow().show(*p);
             elapsed = clock.elapsed();
         };
 
@@ -393,7 +397,7 @@ private slots:
         QCOMPARE(shown, QStringList{portrait});
         QVERIFY(elapsed >= 90);
         QVERIFY(!about.portraitFlag());
-        forms::replaceShowModal([this](QDialog& d) { shown << d.objectName(); });
+        onShow = nullptr;
 
         QTest::mouseDClick(window, Qt::LeftButton, {}, centre(image1));
         QCOMPARE(shown.size(), 1);  // a second double-click after it closed does nothing

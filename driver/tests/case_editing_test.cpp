@@ -2,7 +2,6 @@
 // main window: the default case, the one-value edit, the data tabs, the key
 // rules, and the stores on focus-out and before commands.
 #include "case_editing.h"
-#include "beep.h"
 #include "mainmenu.h"
 #include "service_fakes.h"
 #include "test_registry.h"
@@ -47,7 +46,6 @@ class CaseEditingTest : public QObject {
 
     forms::FakeServices fakes;
     std::unique_ptr<EditedMainmenu> window;
-    int beeps = 0;
 
     template <class T = QWidget> T* control(const QString& name) {
         T* c = window->findChild<T*>(name);
@@ -65,17 +63,12 @@ class CaseEditingTest : public QObject {
 private slots:
     void init() {
         fakes = {};
-        beeps = 0;
-        forms::replaceBeep([this] { ++beeps; });
         window = std::make_unique<EditedMainmenu>(fakes.services(), QString());
         window->SetDefaultCase();
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
     }
-    void cleanup() {
-        window.reset();
-        forms::replaceBeep({});
-    }
+    void cleanup() { window.reset(); }
 
     void defaultCaseShownInTheTabs() {
         window->state().caseParameters[0] = CaseValue::text(QStringLiteral("12"));
@@ -162,7 +155,7 @@ private slots:
             QCOMPARE(control<QLabel>(QStringLiteral("Label1"))->text(), QLatin1String(r.caption));
         }
         QCOMPARE(window->state().caseParameters, defaultCase());  // nothing typed, nothing changed
-        QCOMPARE(beeps, 0);
+        QCOMPARE(fakes.beeper.beeps, 0);
     }
 
     void oneValueEditStoresOnEnter_data() {
@@ -196,7 +189,7 @@ private slots:
         QTest::keyClicks(box("Text1"), typed);
         QTest::keyClick(box("Text1"), Qt::Key_Return);
         QCOMPARE(window->state().caseParameters[parameter], num(stored));
-        QCOMPARE(this->beeps, beeps);
+        QCOMPARE(fakes.beeper.beeps, beeps);
         QCOMPARE(focusName(), QStringLiteral("Picture1"));
         QVERIFY(!box("Text1")->isVisible());
         QVERIFY(!control(QStringLiteral("Label1"))->isVisible());
@@ -230,7 +223,7 @@ private slots:
         box(name)->clear();
         QTest::keyClicks(box(name), QStringLiteral("-7"));
         QCOMPARE(box(name)->text(), accepted ? QStringLiteral("-7") : QStringLiteral("7"));
-        QCOMPARE(beeps, accepted ? 0 : 1);
+        QCOMPARE(fakes.beeper.beeps, accepted ? 0 : 1);
         QTest::keyClick(box(name), Qt::Key_Tab);  // leaving the box stores it at once
         QCOMPARE(parameter(row->parameter), num(accepted ? -7 : 7));
     }
@@ -248,10 +241,10 @@ private slots:
             }
             box(name)->setText(QStringLiteral("12"));
             box(name)->end(false);
-            beeps = 0;
+            fakes.beeper.beeps = 0;
             for (const char* key : {"e", "E", "+", ",", " ", "a"}) QTest::keyClicks(box(name), QLatin1String(key));
             QCOMPARE(box(name)->text(), QStringLiteral("12"));
-            QVERIFY2(beeps == 6, qPrintable(name));
+            QVERIFY2(fakes.beeper.beeps == 6, qPrintable(name));
         }
     }
 
@@ -261,7 +254,7 @@ private slots:
         QTest::keyClicks(box("Text1"), QStringLiteral("0"));  // 1.00e+060
         QTest::keyClick(box("Text1"), Qt::Key_Return);
         QCOMPARE(parameter(CaseParameter::sigma), num(1e60));
-        QCOMPARE(beeps, 0);
+        QCOMPARE(fakes.beeper.beeps, 0);
     }
 
     void enterMovesThroughThePages() {
@@ -274,7 +267,7 @@ private slots:
         const QStringList expected{"Text5/0",  "Text7/0",  "Text9/1",  "Text11/1", "Text41/2",  "Text42/2",
                                    "Text18/3", "Text20/3", "Text13/3", "Text15/4", "Command6/4"};
         QCOMPARE(path, expected);
-        QCOMPARE(beeps, 0);
+        QCOMPARE(fakes.beeper.beeps, 0);
         QVERIFY(window->caseTabs().isVisible());  // Enter on the last box moves to Finished without accepting
         QCOMPARE(window->state().caseParameters, defaultCase());
     }
@@ -311,13 +304,13 @@ private slots:
         QTest::keyClick(box("Text11"), Qt::Key_Backspace);
         QTest::keyClick(box("Text11"), Qt::Key_Return);
         QCOMPARE(parameter(CaseParameter::R2), num(0));
-        QCOMPARE(beeps, 0);
+        QCOMPARE(fakes.beeper.beeps, 0);
         // A Ctrl letter types a control character: refused with a beep, so no
         // paste can put a letter into a box.
         QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
         QTest::keyClick(box("Text11"), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(box("Text11")->text(), QString());
-        QCOMPARE(beeps, 1);
+        QCOMPARE(fakes.beeper.beeps, 1);
     }
 
     void finishedConvertsEveryBoxToANumber() {

@@ -1,7 +1,6 @@
 // The engine's console window with a fake engine: its line ends, chunk by
 // chunk; what it shows; what a typed line sends; when it may be closed.
 #include "engine_console.h"
-#include "beep.h"
 #include "service_fakes.h"
 #include "test_registry.h"
 
@@ -24,7 +23,7 @@ class EngineConsoleTest : public QObject {
 
     forms::FakeEngineStarter starter;
     std::unique_ptr<EngineConsole> console;
-    int beeps = 0;
+    forms::CountingBeeper beeper;
 
     forms::FakeEngineProcess& startEngine() {
         starter.start(QStringLiteral("duxel.PIF"), QString());
@@ -35,15 +34,11 @@ class EngineConsoleTest : public QObject {
 private slots:
     void init() {
         starter = {};
-        console = std::make_unique<EngineConsole>();
+        beeper.beeps = 0;
+        console = std::make_unique<EngineConsole>(beeper);
         console->setAttribute(Qt::WA_DeleteOnClose, false);  // the test owns it
-        beeps = 0;
-        forms::replaceBeep([this] { ++beeps; });
     }
-    void cleanup() {
-        console.reset();
-        forms::replaceBeep({});
-    }
+    void cleanup() { console.reset(); }
 
     // The same bytes in different chunks show the same text.
     void lineEndsAcrossChunks_data() {
@@ -152,7 +147,7 @@ private slots:
         console->attach(engine);
         QVERIFY(!console->close());
         QVERIFY(console->isVisible());
-        QCOMPARE(beeps, 1);
+        QCOMPARE(beeper.beeps, 1);
         engine.finish();
         QVERIFY(console->close());
         QVERIFY(!console->isVisible());

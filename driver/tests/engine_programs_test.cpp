@@ -50,6 +50,15 @@ QByteArray failingStandIn(const QByteArray& ending) {
 
 const QStringList keptNames = {"il.tim", "vl.tim", "ir.tim", "il.frq", "vl.frq", "ir.frq"};
 
+// A waveform of 32768 samples, a file of the user's own: twice the engine's capacity.
+bool writeLongWaveform(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    QByteArray text = "Long waveform 32768 3.2768E-06\r\n";
+    for (int i = 1; i <= 32768; ++i) text += QByteArray::number(i * 1e-10, 'E', 6) + " 1.0\r\n";
+    return f.write(text) == text.size();
+}
+
 }  // namespace
 
 class EngineProgramsTest : public QObject {
@@ -69,9 +78,7 @@ class EngineProgramsTest : public QObject {
         return WriteExcitationWaveform(wave, dir->path()).written;
     }
     void compute() {
-        window = std::make_unique<Mainmenu>(forms::Services{fakes->messages, fakes->dialogs, fakes->help, *starter,
-                                                            fakes->program, fakes->printer, fakes->system},
-                                            dir->path());
+        window = std::make_unique<Mainmenu>(fakes->services(*starter, fakes->program), dir->path());
         window->state().applyDefaultCase();
         if (setUp) setUp(window->state());
         window->RunComputation();
@@ -176,6 +183,71 @@ private slots:
         QVERIFY2(console->text().contains(QStringLiteral("duxel: run-time error")), qPrintable(console->text()));
         QVERIFY(console->text().endsWith(QStringLiteral("\nThe engine ended with exit status 2.\n")));
         for (const QString& kept : keptNames) QVERIFY2(!QFile::exists(path(kept)), qPrintable(kept));
+    }
+
+    // The mended fault: an engine that ends normally without writing its
+    // response files hands nothing over, though an earlier run's engine files
+    // lie there; the kept files stay as they were, the console names the
+    // missing files, and a sweep runs no later case.
+    void aNormalEndWithoutResultsHandsNothingOver_data() {
+        QTest::addColumn<bool>("realEngine");
+        QTest::addColumn<bool>("sweep");
+        for (const bool sweep : {false, true}) {
+            const char* run = sweep ? ", a sweep" : ", a single run";
+            QTest::addRow("the engine with 32768 samples%s", run) << true << sweep;
+            QTest::addRow("a stand-in that writes nothing%s", run) << false << sweep;
+        }
+    }
+    void aNormalEndWithoutResultsHandsNothingOver() {
+        QFETCH(bool, realEngine);
+        QFETCH(bool, sweep);
+        if (realEngine) QVERIFY(installEngine());
+        else QVERIFY(install({}, path(QStringLiteral("duxel")), "#!/bin/sh\necho 'Program Duxel - Version 2.1'\n"));
+        QVERIFY(writeLongWaveform(path(QStringLiteral("einc.tim"))));
+        const QStringList engineFiles = {"EINC.FRQ",    "curload.FRQ", "voload.FRQ", "cuduxel.FRQ",
+                                         "CURLOAD.TIM", "VOLOAD.TIM",  "cuduxel.tim"};
+        for (const QString& name : engineFiles)
+            QVERIFY(install({}, path(name), " an earlier case's " + name.toLatin1() + "\r\n"));
+        QStringList kept;
+        for (const QString& name : keptNames) kept << name << name.left(2) + "_1" + name.mid(2);
+        for (const QString& name : kept) QVERIFY(install({}, path(name), " kept as " + name.toLatin1() + "\r\n"));
+        const QStringList before = QDir(dir->path()).entryList(QDir::Files);
+
+        const QString prompt = QStringLiteral("Pause - Please enter a blank line (to continue) or a DOS command.\n");
+        QTimer typist;
+        connect(&typist, &QTimer::timeout, this, [&] {
+            EngineConsole* console = window ? window->engineConsole() : nullptr;
+            if (!console || !console->text().endsWith(prompt)) return;
+            QTest::keyClick(console->findChild<QLineEdit*>(QStringLiteral("ConsoleEntry")), Qt::Key_Return);
+        });
+        typist.start(5);
+        setUp = [&](DriverState& s) {
+            if (!sweep) return;
+            s.sweepIndex = 2;
+            s.sweepRanges[2] = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2")};
+        };
+        compute();
+
+        QCOMPARE(messageTexts(), QStringList{runFailureMessage});
+        for (const QString& name : kept) QCOMPARE(test::fileLines(path(name)), QStringList{" kept as " + name});
+        QStringList after = before + QStringList{QStringLiteral("duxel.dat")};
+        for (const QString& name : engineFiles) after.removeOne(name);
+        after.sort();
+        QStringList names = QDir(dir->path()).entryList(QDir::Files);
+        names.sort();
+        QCOMPARE(names, after);
+        const QString title = sweep ? QStringLiteral("(Sweep over length with L= 1)") : singleRunDescription;
+        QCOMPARE(test::fileLines(path(QStringLiteral("duxel.dat")))[0], title);  // no later case
+        const QString text = window->engineConsole()->text();
+        QCOMPARE(text.count(QStringLiteral("Program Duxel - Version 2.1")), 1);
+        if (realEngine)
+            QVERIFY2(text.contains(QStringLiteral("\nMAXIMUM VALUE OF M IS 14.  RUN TERMINATED.\n")), qPrintable(text));
+        QVERIFY2(
+            text.endsWith(QStringLiteral("\nThe engine did not write \"CURLOAD.TIM\", \"VOLOAD.TIM\", "
+                                         "\"CUDUXEL.TIM\", \"curload.FRQ\", \"voload.FRQ\" and \"cuduxel.FRQ\".\n")),
+            qPrintable(text));
+        QVERIFY(window->engineConsole()->isVisible());
+        QVERIFY(window->isMinimized());
     }
 
     // The mended fault: every response file there, the last one cut short, and

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 using namespace duxel;
@@ -273,34 +275,79 @@ private slots:
         QVERIFY(fakes.engine.started.isEmpty());
     }
 
-    // A response file missing at the handover: files before it are kept, it and
-    // those after it keep the engine's names, and the sweep ends at that case.
-    void aFailedHandoverEndsTheComputation() {
+    // The mended fault: the engine's files of an earlier run (here in other
+    // spellings) are gone before the engine starts, and a run whose engine
+    // leaves out a response file hands over none: the earlier kept files stay
+    // as they were, the console says which file is missing, the sweep ends there.
+    void aRunMissingAFileHandsNothingOver() {
         DriverState& s = window->state();
         s.sweepIndex = 2;
         s.sweepRanges[2] = {QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("3")};
+        const QStringList stale = {"curload.tim", "VOLOAD.TIM", "cuduxel.tim", "einc.frq",
+                                   "CURLOAD.FRQ", "voload.frq", "Cuduxel.Frq"};
+        for (const QString& name : stale) write(path(name), "an earlier run's " + name.toLatin1());
+        const QStringList earlier = {"il_2.tim", "vl_2.tim", "ir_2.tim", "il_2.frq",
+                                     "vl_2.frq", "ir_2.frq", "il_3.tim"};
+        for (const QString& name : earlier) write(path(name), "kept earlier as " + name.toLatin1());
         omitted = {QStringLiteral("voload.FRQ")};
         omitFromRun = 2;
         window->RunComputation();
         QCOMPARE(messageTexts(), QStringList{runFailureMessage});
         QCOMPARE(fakes.messages.calls[0].caption, runFailureCaption);
         QCOMPARE(fakes.engine.started.size(), 2);
-        for (const char* kept : {"il_1.tim", "vl_1.tim", "ir_1.tim", "il_1.frq", "vl_1.frq", "ir_1.frq", "il_2.tim",
-                                 "vl_2.tim", "ir_2.tim", "il_2.frq"})
-            QVERIFY2(QFile::exists(path(kept)), kept);
-        for (const char* absent : {"vl_2.frq", "ir_2.frq", "il_3.tim", "CURLOAD.TIM", "curload.FRQ"})
-            QVERIFY2(!QFile::exists(path(absent)), absent);
-        QVERIFY(QFile::exists(path("cuduxel.FRQ")));  // not yet handed over
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(contents(path(keptOrder[i] + "_1" + keptExtensions[i])),
+                     responseOrder[i].toLatin1() + " (Sweep over length with L= 1)\r\n");
+        for (const QString& name : earlier) QCOMPARE(contents(path(name)), "kept earlier as " + name.toLatin1());
+        QStringList names = QDir(dir->path()).entryList(QDir::Files);
+        names.sort(Qt::CaseInsensitive);
+        QCOMPARE(names,
+                 (QStringList{"cuduxel.FRQ", "CUDUXEL.TIM", "curload.FRQ", "CURLOAD.TIM", "duxel.dat", "EINC.FRQ",
+                              "einc.tim",    "il_1.frq",    "il_1.tim",    "il_2.frq",    "il_2.tim",  "il_3.tim",
+                              "ir_1.frq",    "ir_1.tim",    "ir_2.frq",    "ir_2.tim",    "vl_1.frq",  "vl_1.tim",
+                              "vl_2.frq",    "vl_2.tim",    "VOLOAD.TIM"}));
+        QCOMPARE(contents(path("CURLOAD.TIM")), "CURLOAD.TIM (Sweep over length with L= 2)\r\n");
         QCOMPARE(s.caseTitle, QStringLiteral("(Sweep over length with L= 2)"));
         QCOMPARE(s.parameter(CaseParameter::L), CaseValue::number(2));
         QVERIFY(window->isMinimized());  // until the user restores it
+        EngineConsole* console = window->engineConsole();
+        QVERIFY(console && console->isVisible());
+        QCOMPARE(console->text(), QStringLiteral("run 1\nrun 2\nThe engine did not write \"voload.FRQ\".\n"));
     }
 
-    void theEngineWritingNothingFailsAtTheFirstFile() {
+    void theEngineWritingNothingHandsNothingOver() {
+        for (const QString& name : engineFiles) write(path(name), "an earlier run's file");
+        for (const char* name : {"il.tim", "ir.frq"}) write(path(name), "kept earlier");
         omitted = engineFiles;
         window->RunComputation();
         QCOMPARE(messageTexts(), QStringList{runFailureMessage});
-        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), (QStringList{"duxel.dat", "einc.tim"}));
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), (QStringList{"duxel.dat", "einc.tim", "il.tim", "ir.frq"}));
+        QCOMPARE(contents(path("il.tim")), "kept earlier");
+        QCOMPARE(contents(path("ir.frq")), "kept earlier");
+        QCOMPARE(window->engineConsole()->text(),
+                 QStringLiteral("run 1\nThe engine did not write \"CURLOAD.TIM\", \"VOLOAD.TIM\", \"CUDUXEL.TIM\", "
+                                "\"curload.FRQ\", \"voload.FRQ\" and \"cuduxel.FRQ\".\n"));
+    }
+
+    // An earlier engine file that cannot be removed fails the run before the
+    // engine starts; the console says why, since the one message cannot.
+    void anEngineFileThatCannotGoFailsBeforeTheStart() {
+        QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("cuduxel.tim")));
+        write(path("il.tim"), "kept earlier");
+        write(path("CURLOAD.TIM"), "an earlier run's file");
+        window->state().sweepIndex = 2;
+        window->state().sweepRanges[2] = {QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("3")};
+        window->RunComputation();
+        QCOMPARE(messageTexts(), QStringList{runFailureMessage});
+        QVERIFY(fakes.engine.started.isEmpty());
+        QVERIFY(window->isMinimized());
+        QCOMPARE(contents(path("il.tim")), "kept earlier");
+        QVERIFY(!QFile::exists(path("il_1.tim")));
+        EngineConsole* console = window->engineConsole();
+        QVERIFY(console && console->isVisible());
+        QCOMPARE(console->text(), QStringLiteral("The file \"CUDUXEL.TIM\" of an earlier run cannot be removed (") +
+                                      QString::fromLocal8Bit(std::strerror(EISDIR)) +
+                                      QStringLiteral("): the engine was not started.\n"));
     }
 
     // Both ways to Compute say why nothing starts; other commands act as

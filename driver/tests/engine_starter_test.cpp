@@ -1,9 +1,10 @@
 // The program's engine starter, with small shell stand-ins for the engine: how
 // the started program finds itself (no arguments, the application directory,
-// nothing of the driver's open), its console streams both ways, and how its
+// nothing of the driver's open, its lock included), its console streams both ways, and how its
 // end is told (status, signal).
 #include "failure.h"
 #include "file_lines.h"
+#include "instance_lock.h"
 #include "qt_engine_starter.h"
 #include "test_registry.h"
 
@@ -80,6 +81,24 @@ private slots:
         const QString directory = QString::fromLatin1(QFile::encodeName(QDir(dir->path()).canonicalPath()));
         QCOMPARE(test::fileLines(path(QStringLiteral("started.txt"))), (QStringList{directory, "0"}));
         engine.write("too late\n");  // nobody reads it any more: dropped, no SIGPIPE
+    }
+
+    // The driver's lock on its directory stays the driver's: an engine still
+    // running when the driver ends holds none of it, so the next driver starts.
+    void theEngineHoldsNoneOfTheDriversLock() {
+        forms::InstanceLock driver;
+        QCOMPARE(driver.acquire(dir->path()), forms::InstanceLock::Acquired);
+        QVERIFY(installScript(path(QStringLiteral("duxel")), "#!/bin/sh\nprintf 'ready\\r\\n'\nread reply\n"));
+        forms::QtEngineStarter starter;
+        forms::EngineProcess& engine = starter.start(QStringLiteral("duxel.PIF"), dir->path());
+        Watch watch(engine);
+        QTRY_COMPARE(watch.output, QByteArray("ready\r\n"));
+        driver.release();
+        forms::InstanceLock next;
+        QCOMPARE(next.acquire(dir->path()), forms::InstanceLock::Acquired);
+        QVERIFY(engine.running());
+        engine.write("\n");
+        QTRY_COMPARE_WITH_TIMEOUT(watch.ends, 1, 20000);
     }
 
     void itsEndIsTold_data() {

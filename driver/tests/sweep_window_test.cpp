@@ -2,7 +2,6 @@
 // checks with their messages, what is stored, the key rules of the three
 // boxes, and its modal opening from the main window.
 #include "sweep_window.h"
-#include "beep.h"
 #include "mainmenu.h"
 #include "service_fakes.h"
 #include "test_registry.h"
@@ -25,7 +24,6 @@ class SweepWindowTest : public QObject {
     forms::FakeServices fakes;
     DriverState state;
     std::unique_ptr<SweepWindow> window;
-    int beeps = 0;
 
     template <class T = QWidget> T* control(const QString& name) {
         T* c = window->findChild<T*>(name);
@@ -36,7 +34,7 @@ class SweepWindowTest : public QObject {
     QStringList boxes() { return {box("Text1")->text(), box("Text2")->text(), box("Text3")->text()}; }
     void click(const char* name) { QTest::mouseClick(control(QLatin1String(name)), Qt::LeftButton); }
     void open() {
-        window = std::make_unique<SweepWindow>(state, fakes.messages);
+        window = std::make_unique<SweepWindow>(state, fakes.services());
         window->load();
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -55,13 +53,8 @@ private slots:
         fakes = {};
         state = {};
         state.applyDefaultCase();
-        beeps = 0;
-        forms::replaceBeep([this] { ++beeps; });
     }
-    void cleanup() {
-        window.reset();
-        forms::replaceBeep({});
-    }
+    void cleanup() { window.reset(); }
 
     void controlsStandInTheirPlaces() {
         open();
@@ -239,11 +232,11 @@ private slots:
             control<QRadioButton>(QLatin1String(o.name))->click();
             for (const char* name : {"Text1", "Text2", "Text3"}) {
                 box(name)->clear();
-                beeps = 0;
+                fakes.beeper.beeps = 0;
                 QTest::keyClicks(box(name), QStringLiteral("-2"));
                 const bool accepted = o.minusAccepted && QByteArray(name) != "Text3";
                 QVERIFY2(box(name)->text() == (accepted ? "-2" : "2"), qPrintable(QLatin1String(o.name) + name));
-                QCOMPARE(beeps, accepted ? 0 : 1);
+                QCOMPARE(fakes.beeper.beeps, accepted ? 0 : 1);
             }
         }
     }
@@ -254,16 +247,16 @@ private slots:
         for (const char* name : {"Text1", "Text2", "Text3"}) {
             box(name)->setText(QStringLiteral("12"));
             box(name)->setFocus();
-            beeps = 0;
+            fakes.beeper.beeps = 0;
             for (const char* key : {"e", "E", "+", ",", " ", "a"}) QTest::keyClicks(box(name), QLatin1String(key));
             for (Qt::Key key : {Qt::Key_C, Qt::Key_V, Qt::Key_X}) QTest::keyClick(box(name), key, Qt::ControlModifier);
             QTest::keyClick(box(name), Qt::Key_Escape);
-            QCOMPARE(beeps, 10);
+            QCOMPARE(fakes.beeper.beeps, 10);
             QTest::keyClick(box(name), Qt::Key_End);
             QTest::keyClick(box(name), Qt::Key_Backspace);
             QTest::keyClicks(box(name), QStringLiteral(".5"));
             QCOMPARE(box(name)->text(), QStringLiteral("1.5"));
-            QCOMPARE(beeps, 10);
+            QCOMPARE(fakes.beeper.beeps, 10);
         }
         QVERIFY(window->isVisible());
     }
@@ -278,7 +271,7 @@ private slots:
         QCOMPARE(focusName(), QStringLiteral("Text3"));
         QTest::keyClick(box("Text3"), Qt::Key_Return);
         QCOMPARE(focusName(), QStringLiteral("Finished"));
-        QCOMPARE(beeps, 0);
+        QCOMPARE(fakes.beeper.beeps, 0);
         QVERIFY(window->isVisible());
         QCOMPARE(state.sweepRanges[2], SweepRangeTexts{});
         QCOMPARE(boxes(), (QStringList{"5", "5", "1"}));

@@ -1,4 +1,5 @@
 #include "waveform_generation.h"
+#include "file_names.h"
 #include "test_registry.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <numbers>
 
 using namespace duxel::driver;
 
@@ -249,6 +251,16 @@ private slots:
         QVERIFY(peak > 0.99);
     }
 
+    // omega = 2 * pi * F with pi = 4 * atan(1) in double, to the bit: a shorter pi moves every sample.
+    void omegaTakesPiToTheBit() {
+        for (WaveformType type : {WaveformType::DampedSine, WaveformType::DampedCosine}) {
+            QString problem;
+            const auto sampling = deriveWaveformSampling(definitionOf(type, {"0", "1", "0.1", "0.1"}), problem);
+            QVERIFY(sampling);
+            QVERIFY2(sampling->omega == 2 * (4 * std::atan(1.0)) * (0.1 / 1e-9), titleOf(type));
+        }
+    }
+
     void doubleExponentialIsNormalisedToItsPeak() {
         QString problem;
         const auto sampling = deriveWaveformSampling(defaultsOf(WaveformType::DoubleExponential), problem);
@@ -264,7 +276,7 @@ private slots:
     void dampedSineLimits() {
         // a = 0: the undamped sine.
         WaveformFile file = write(definitionOf(WaveformType::DampedSine, {"0", "2", "0", "0.1"}));
-        const double omega = 2 * M_PI * 1e8;
+        const double omega = 2 * std::numbers::pi * 1e8;
         for (size_t i = 0; i < file.values.size(); i += 7)
             QVERIFY(std::fabs(file.values[i] - 2 * std::sin(omega * file.times[i])) < 1e-9);
         // F = 0 stands for 0.0001 Hz, which makes the curve A e a d exp(-a d), peaking at A near d = 1/a.
@@ -272,7 +284,7 @@ private slots:
         const double a = 1e8;
         for (size_t i = 0; i < file.values.size(); ++i) {
             const double d = file.times[i];
-            QVERIFY(std::fabs(file.values[i] - 2 * M_E * a * d * std::exp(-a * d)) < 1e-9);
+            QVERIFY(std::fabs(file.values[i] - 2 * std::numbers::e * a * d * std::exp(-a * d)) < 1e-9);
         }
         const auto peak = std::max_element(file.values.begin(), file.values.end());
         QVERIFY(std::fabs(*peak - 2) < 1e-3);
@@ -291,8 +303,12 @@ private slots:
             const char* text;
             int lines;
         };
-        const Case cases[] = {{" 16384", 16384}, {"2", 2},     {"16384", 16384},
-                              {"64 points", 64}, {"  32", 32}, {"1e3", 1000}};
+        const Case cases[] = {{" 16384", waveformCountLimit},
+                              {"2", 2},
+                              {"16384", waveformCountLimit},
+                              {"64 points", 64},
+                              {"  32", 32},
+                              {"1e3", 1000}};
         for (const Case& c : cases) {
             const WaveformFile file = write(
                 definitionOf(WaveformType::DampedCosine, {"0", "1", "0.1", "0.1"}, {"0", "1000", c.text}));
@@ -343,6 +359,7 @@ private slots:
             const WaveformWriteResult result = WriteExcitationWaveform(c.definition, m_dir->path());
             QVERIFY2(!result.written, c.name);
             QCOMPARE(result.problem, c.problem);
+            QVERIFY(!result.fileFailed);
             QCOMPARE(contentOf(path()), QByteArray("old waveform\n"));
             QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"einc.tim"});  // no temporary left
             QVERIFY(!QGuiApplication::overrideCursor());
@@ -403,6 +420,7 @@ private slots:
         QVERIFY(!result.written);
         QCOMPARE(result.problem, QStringLiteral("The excitation waveform file einc.tim cannot be written: %1")
                                      .arg(QString::fromLocal8Bit(std::strerror(EISDIR))));  // "Is a directory"
+        QVERIFY(result.fileFailed);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"einc.tim"});
     }
@@ -417,13 +435,24 @@ private slots:
         QVERIFY(file.header.startsWith("Delta function 32 "));
     }
 
+    // The system's own reason, taken where the open or a write failed.
     void reportsAFileThatCannotBeWritten() {
-        const WaveformWriteResult result = WriteExcitationWaveform(defaultsOf(WaveformType::SingleExponential),
-                                                                   m_dir->filePath("missing/dir"));
-        QVERIFY(!result.written);
-        QVERIFY2(result.problem.startsWith("The excitation waveform file einc.tim cannot be written: "),
-                 qPrintable(result.problem));
-        QVERIFY(result.problem.size() > 57);  // the system's reason follows
+        writeText(path(), "old waveform\n");
+        const QString prefix = QStringLiteral("The excitation waveform file einc.tim cannot be written: ");
+        const WaveformWriteResult nowhere = WriteExcitationWaveform(defaultsOf(WaveformType::SingleExponential),
+                                                                    m_dir->filePath("missing/dir"));
+        QVERIFY(!nowhere.written);
+        QVERIFY(nowhere.fileFailed);
+        QCOMPARE(nowhere.problem, prefix + QString::fromLocal8Bit(std::strerror(ENOENT)));
+        duxel::platform::set_write_failure(ENOSPC);
+        const WaveformWriteResult full = WriteExcitationWaveform(defaultsOf(WaveformType::SingleExponential),
+                                                                 m_dir->path());
+        duxel::platform::set_write_failure(0);
+        QVERIFY(!full.written);
+        QVERIFY(full.fileFailed);
+        QCOMPARE(full.problem, prefix + QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        QCOMPARE(contentOf(path()), QByteArray("old waveform\n"));
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"einc.tim"});
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 

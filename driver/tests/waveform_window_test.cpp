@@ -3,7 +3,7 @@
 // messages, the key rules, the file OK writes, Cancel, and the modal showing
 // from the main window.
 #include "waveform_window.h"
-#include "beep.h"
+#include "file_names.h"
 #include "mainmenu.h"
 #include "number_text.h"
 #include "service_fakes.h"
@@ -22,6 +22,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 using namespace duxel;
@@ -52,7 +54,6 @@ class WaveformWindowTest : public QObject {
     DriverState state;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<WaveformWindow> window;
-    int beeps = 0;
 
     template <class T = QWidget> T* control(const QString& name) {
         T* c = window->findChild<T*>(name);
@@ -94,15 +95,13 @@ private slots:
         fakes = {};
         state = {};
         state.caseTitle = QStringLiteral("Case as read");
-        beeps = 0;
-        forms::replaceBeep([this] { ++beeps; });
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
         reopen();
     }
     void cleanup() {
+        platform::set_write_failure(0);
         window.reset();
-        forms::replaceBeep({});
     }
 
     void loadingSetsTheDefaults() {
@@ -304,9 +303,9 @@ private slots:
             int lines;
         };
         const Case cases[] = {
-            {"0", "1000", "0", "2", 2},             // t0 at the minimum, the fewest points
-            {"0", "1000", "1000", "16384", 16384},  // t0 at the maximum, the most points
-            {"-20", "-10", "-15", "32", 32},        // a window of negative times
+            {"0", "1000", "0", "2", 2},                          // t0 at the minimum, the fewest points
+            {"0", "1000", "1000", "16384", waveformCountLimit},  // t0 at the maximum, the most points
+            {"-20", "-10", "-15", "32", 32},                     // a window of negative times
         };
         for (const Case& c : cases) {
             reopen();
@@ -342,7 +341,7 @@ private slots:
         ok();
         QCOMPARE(fakes.messages.calls.size(), 1);
         const QStringList lines = linesOf(waveformFile());
-        QCOMPARE(lines.size(), 1 + 16384);
+        QCOMPARE(lines.size(), 1 + waveformCountLimit);
         QVERIFY2(lines[0].startsWith(QStringLiteral("Double exponential  16384 ")), qPrintable(lines[0]));
         QCOMPARE(state.caseTitle, QStringLiteral("Double exponential"));
     }
@@ -398,6 +397,33 @@ private slots:
         }
     }
 
+    // A full disk is the file's problem, not the values': its own caption, the
+    // stop icon of a failed write, and the system's reason.
+    void aFileThatCannotBeWrittenIsReportedWithTheSystemsReason() {
+        QFile old(waveformFile());
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old waveform\n");
+        old.close();
+        choose(3);
+        platform::set_write_failure(ENOSPC);
+        ok();
+        platform::set_write_failure(0);
+        QCOMPARE(fakes.messages.calls.size(), 1);
+        QCOMPARE(fakes.messages.calls[0].text,
+                 QStringLiteral("The excitation waveform file einc.tim cannot be written: ") +
+                     QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        QCOMPARE(fakes.messages.calls[0].style, 16);
+        QCOMPARE(fakes.messages.calls[0].caption, QStringLiteral("Waveform File Error"));
+        QVERIFY(window->isVisible());
+        QCOMPARE(state.caseTitle, QStringLiteral("Case as read"));
+        QCOMPARE(linesOf(waveformFile()), QStringList{QStringLiteral("old waveform")});
+        // Once the disk has room, the same OK writes the file.
+        fakes.messages.calls.clear();
+        ok();
+        QVERIFY(fakes.messages.calls.isEmpty());
+        QCOMPARE(linesOf(waveformFile()).size(), 2049);
+    }
+
     void cancelWritesNothingAndKeepsTheCaseTitle() {
         // Escape (in the minimum time, which has no key rule) and the window's
         // close box leave as Cancel does.
@@ -432,17 +458,17 @@ private slots:
         };
         choose(4);
         for (const Case& c : cases) {
-            beeps = 0;
+            fakes.beeper.beeps = 0;
             type(QLatin1String(c.box), QLatin1String(c.keys));
             QCOMPARE(text(QLatin1String(c.box)), QLatin1String(c.kept));
-            QVERIFY2(beeps == c.beeps, c.box);
+            QVERIFY2(fakes.beeper.beeps == c.beeps, c.box);
             QCOMPARE(focusName(), QLatin1String(c.box));
         }
         QTest::keyClick(box("Text5"), Qt::Key_Backspace);
         QCOMPARE(box("Text5")->text(), QStringLiteral("-2."));
-        beeps = 0;
+        fakes.beeper.beeps = 0;
         QTest::keyClick(box("Text2"), Qt::Key_Escape);  // a control character, refused like the others
-        QCOMPARE(beeps, 1);
+        QCOMPARE(fakes.beeper.beeps, 1);
         QVERIFY(window->isVisible());
     }
 
@@ -462,7 +488,7 @@ private slots:
         for (const Case& c : cases) {
             reopen();
             if (c.type) choose(c.type);
-            beeps = 0;
+            fakes.beeper.beeps = 0;
             count()->setFocus();
             if (c.key == Qt::Key_Backspace || c.key == Qt::Key_Return) count()->lineEdit()->end(false);
             else count()->lineEdit()->selectAll();
@@ -470,13 +496,13 @@ private slots:
             QCOMPARE(count()->currentText(), QLatin1String(c.count));
             QCOMPARE(focusName(), QLatin1String(c.focus));
             QCOMPARE(box("Text4")->text(), QLatin1String(c.type ? "0" : ""));
-            QCOMPARE(beeps, 0);
+            QCOMPARE(fakes.beeper.beeps, 0);
             QVERIFY(window->isVisible() && fakes.messages.calls.isEmpty());
         }
         // With no waveform chosen the count takes what is typed, as OK reads it.
         type(QStringLiteral("Combo1"), QStringLiteral("-5x12"));
         QCOMPARE(count()->currentText(), QStringLiteral("-5x12"));
-        QCOMPARE(beeps, 0);
+        QCOMPARE(fakes.beeper.beeps, 0);
     }
 
     void enterMovesTheFocusOn() {
@@ -494,11 +520,11 @@ private slots:
         for (const Case& c : cases) {
             reopen();
             if (c.type) choose(c.type);
-            beeps = 0;
+            fakes.beeper.beeps = 0;
             control(QLatin1String(c.box))->setFocus();
             QTest::keyClick(control(QLatin1String(c.box)), Qt::Key_Return);
             QCOMPARE(focusName(), QLatin1String(c.next));
-            QCOMPARE(beeps, 0);
+            QCOMPARE(fakes.beeper.beeps, 0);
             QVERIFY2(window->isVisible() && fakes.messages.calls.isEmpty(), c.box);  // Enter in a box is no OK
         }
         // Enter on the focused button presses it: after a waveform button that is OK.

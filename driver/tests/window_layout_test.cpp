@@ -267,7 +267,7 @@ private slots:
     void sweepWindowWithEachOption() {
         DriverState state;
         state.applyDefaultCase();
-        SweepWindow window(state, fakes.messages);
+        SweepWindow window(state, fakes.services());
         window.load();
         show(window);
         for (const SweepOption& option : sweepOptions()) {
@@ -323,7 +323,7 @@ private slots:
     }
 
     void aboutSystemInformationAndPortrait() {
-        AboutWindow about(nullptr, fakes.system);
+        AboutWindow about(nullptr, fakes.services());
         about.load();
         show(about);
         look(about, QStringLiteral("loaded"));

@@ -1,15 +1,18 @@
-// The beep of a refused key. The program sounds the system's bell; tests put
-// a counter in its place to see that a key was refused.
+// The beep of a refused key or a refused close. The program sounds the
+// system's bell; tests count the beeps (CountingBeeper in service_fakes.h).
 #pragma once
-
-#include <functional>
 
 namespace duxel::forms {
 
-void beep();
+class Beeper {
+public:
+    virtual ~Beeper() = default;
+    virtual void beep() = 0;
+};
 
-// Replaces what beep() does and returns the previous action; an empty
-// function gives the system's bell back.
-std::function<void()> replaceBeep(std::function<void()> action);
+class QtBeeper : public Beeper {
+public:
+    void beep() override;
+};
 
 }  // namespace duxel::forms

@@ -53,7 +53,8 @@ bool windowLevelFocusChange(const QFocusEvent& event) {
 
 class EntryBoxFilter : public QObject {
 public:
-    EntryBoxFilter(QWidget* box, EntryBoxRules rules) : QObject(box), m_rules(std::move(rules)) {}
+    EntryBoxFilter(QWidget* box, EntryBoxRules rules, Beeper& beeper)
+        : QObject(box), m_rules(std::move(rules)), m_beeper(beeper) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -90,7 +91,7 @@ private:
         }
         switch (filterKey(*code, m_rules.minusAccepted && m_rules.minusAccepted())) {
         case KeyOutcome::Pass: return false;
-        case KeyOutcome::DropWithBeep: beep(); return true;
+        case KeyOutcome::DropWithBeep: m_beeper.beep(); return true;
         case KeyOutcome::Enter: break;
         }
         if (m_rules.enter) m_rules.enter();
@@ -108,14 +109,15 @@ private:
     }
 
     EntryBoxRules m_rules;
+    Beeper& m_beeper;
     bool m_delivering = false;
 };
 
 }  // namespace
 
-void installEntryRules(QWidget* box, EntryBoxRules rules) {
+void installEntryRules(QWidget* box, EntryBoxRules rules, Beeper& beeper) {
     if (rules.keys == EntryBoxRules::Keys::Numbers) box->setContextMenuPolicy(Qt::NoContextMenu);
-    box->installEventFilter(new EntryBoxFilter(box, std::move(rules)));
+    box->installEventFilter(new EntryBoxFilter(box, std::move(rules), beeper));
 }
 
 }  // namespace duxel::forms

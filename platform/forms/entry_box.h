@@ -10,6 +10,8 @@ class QWidget;
 
 namespace duxel::forms {
 
+class Beeper;
+
 enum class KeyOutcome {
     Pass,          // the key goes into the box
     Enter,         // dropped without a beep; the focus moves on
@@ -48,8 +50,8 @@ struct EntryBoxRules {
 };
 
 // Puts `rules` on `box`, a line edit or an editable combo box; the filter
-// belongs to the box. A box under the number rule has no context menu, whose
-// Paste would pass by the rule.
-void installEntryRules(QWidget* box, EntryBoxRules rules);
+// belongs to the box and sounds `beeper` for each refused key. A box under the
+// number rule has no context menu, whose Paste would pass by the rule.
+void installEntryRules(QWidget* box, EntryBoxRules rules, Beeper& beeper);
 
 }  // namespace duxel::forms

@@ -1,7 +1,5 @@
 #include "replacing_file.h"
 
-#include "file_names.h"
-
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
@@ -9,7 +7,7 @@
 namespace duxel::forms {
 namespace {
 
-QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+constexpr qsizetype bufferSize = 1 << 16;
 
 }  // namespace
 
@@ -17,8 +15,8 @@ ReplacingFile::ReplacingFile(const QString& name) : m_name(name) {}
 
 ReplacingFile::~ReplacingFile() { cancelWriting(); }
 
-void ReplacingFile::fail(const QString& why) {
-    if (!m_failed) m_error = why;
+void ReplacingFile::fail(int error) {
+    if (!m_failed) m_error = QString::fromLocal8Bit(std::strerror(error));
     m_failed = true;
 }
 
@@ -26,52 +24,44 @@ bool ReplacingFile::open() {
     cancelWriting();
     m_failed = false;
     m_error.clear();
-    const int fd = platform::create_temporary_beside(m_name.toStdString(), m_temp);
-    if (fd < 0) {
-        fail(systemError(errno));
-        m_temp.clear();
+    if (!platform::create_temporary_beside(m_name.toStdString(), m_temp)) {
+        fail(errno);
         return false;
     }
-    if (!m_file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        fail(m_file.errorString());
-        ::close(fd);
-        cancelWriting();
-        return false;
-    }
+    m_buffer.reserve(bufferSize);
     return true;
 }
 
+bool ReplacingFile::flush() {
+    if (!m_failed && !platform::write_all(m_temp.fd, m_buffer.constData(), std::size_t(m_buffer.size()))) fail(errno);
+    m_buffer.clear();
+    return !m_failed;
+}
+
 bool ReplacingFile::write(const QByteArray& bytes) {
-    if (m_temp.empty() || m_failed) return false;
-    if (m_file.write(bytes) == bytes.size()) return true;
-    fail(m_file.errorString());
-    return false;
+    if (m_temp.fd < 0 || m_failed) return false;
+    m_buffer += bytes;
+    return m_buffer.size() < bufferSize || flush();
 }
 
 bool ReplacingFile::commit() {
-    if (m_temp.empty()) return false;
-    if (!m_failed && !m_file.flush()) fail(m_file.errorString());
-    // On the disk before the rename, so that a crash leaves the old file or the new one.
-    if (!m_failed) ::fsync(m_file.handle());
-    m_file.close();
-    if (m_file.error() != QFileDevice::NoError) fail(m_file.errorString());
+    if (m_temp.fd < 0) return false;
+    // On the disk before it is put in place, so that a crash leaves the old file or the new one.
+    if (flush() && ::fsync(m_temp.fd) != 0 && errno != EINVAL) fail(errno);
     if (m_failed) {
         cancelWriting();
         return false;
     }
-    const std::filesystem::path temp = m_temp;
-    m_temp.clear();
-    if (!platform::replace_with_temporary(temp, m_name.toStdString())) {
-        fail(systemError(errno));
+    if (!platform::replace_with_temporary(m_temp, m_name.toStdString())) {
+        fail(errno);
         return false;
     }
     return true;
 }
 
 void ReplacingFile::cancelWriting() {
-    if (m_file.isOpen()) m_file.close();
-    if (!m_temp.empty()) ::unlink(m_temp.c_str());
-    m_temp.clear();
+    platform::discard_temporary(m_temp);
+    m_buffer.clear();
 }
 
 }  // namespace duxel::forms

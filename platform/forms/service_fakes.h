@@ -4,11 +4,13 @@
 
 #include "services.h"
 
+#include <QDialog>
 #include <QImage>
 #include <QList>
 #include <QPainter>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -144,6 +146,23 @@ public:
     }
 };
 
+class CountingBeeper : public Beeper {
+public:
+    void beep() override { ++beeps; }
+    int beeps = 0;
+};
+
+// Runs the scripted action in place of the modal showing, or, without one,
+// shows the window modal as the program does.
+class ScriptedModalShow : public ModalShow {
+public:
+    void show(QDialog& window) override {
+        if (action) action(window);
+        else window.exec();
+    }
+    std::function<void(QDialog&)> action;
+};
+
 // All fakes together, handing out a Services.
 struct FakeServices {
     RecordingMessageBoxes messages;
@@ -153,7 +172,13 @@ struct FakeServices {
     RecordingProgramControl program;
     RecordingPrinter printer;
     FakeSystemQueries system;
-    Services services() { return {messages, dialogs, help, engine, program, printer, system}; }
+    CountingBeeper beeper;
+    ScriptedModalShow modal;
+    Services services() { return services(engine, program); }
+    // The same with another engine starter and program control (real ones, or timed) in place of the fakes'.
+    Services services(EngineStarter& starter, ProgramControl& control) {
+        return {messages, dialogs, help, starter, control, printer, system, beeper, modal};
+    }
 };
 
 }  // namespace duxel::forms

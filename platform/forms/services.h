@@ -2,10 +2,12 @@
 // Qt implementations (QtServices); tests wire in fakes (service_fakes.h).
 #pragma once
 
+#include "beep.h"
 #include "common_dialog.h"
 #include "engine_starter.h"
 #include "help_viewer.h"
 #include "message_boxes.h"
+#include "modal_show.h"
 #include "printer.h"
 #include "system_queries.h"
 
@@ -32,6 +34,8 @@ struct Services {
     ProgramControl& program;
     Printer& printer;
     const SystemQueries& system;
+    Beeper& beeper;
+    ModalShow& modal;
 };
 
 }  // namespace duxel::forms

@@ -23,10 +23,6 @@ QRect twipsRect(int left, int top, int width, int height) {
     return QRect(x0, y0, twipsToPixels(left + width) - x0, twipsToPixels(top + height) - y0);
 }
 
-void placeInTwips(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(twipsRect(left, top, width, height));
-}
-
 void placeInTwips(QWidget* widget, const QRect& twips) {
     widget->setGeometry(twipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
 }

@@ -19,8 +19,7 @@ int twipsToPixels(int twips);
 int pixelsToTwips(int pixels);
 QRect twipsRect(int left, int top, int width, int height);
 
-// Moves and sizes `widget` inside its parent, all in twips.
-void placeInTwips(QWidget* widget, int left, int top, int width, int height);
+// Moves and sizes `widget` inside its parent by a rectangle in twips (left, top, width, height).
 void placeInTwips(QWidget* widget, const QRect& twips);
 
 // Names a control and places it inside its parent by a rectangle in twips

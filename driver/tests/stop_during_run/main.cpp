@@ -19,8 +19,7 @@ int main(int argc, char** argv) {
     forms::FakeServices fakes;
     forms::QtEngineStarter engine;
     forms::QtProgramControl program;
-    driver::Mainmenu window({fakes.messages, fakes.dialogs, fakes.help, engine, program, fakes.printer, fakes.system},
-                            QString::fromLocal8Bit(argv[1]));
+    driver::Mainmenu window(fakes.services(engine, program), QString::fromLocal8Bit(argv[1]));
     window.state().applyDefaultCase();
     window.show();
     const QString text = QString::fromLocal8Bit(argv[2]);

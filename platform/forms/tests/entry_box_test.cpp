@@ -1,7 +1,7 @@
 // The entry boxes' key and focus rules: the number rule as a table of codes,
 // then the filter on real boxes with each of its options.
 #include "entry_box.h"
-#include "beep.h"
+#include "service_fakes.h"
 #include "test_registry.h"
 
 #include <QApplication>
@@ -18,7 +18,7 @@ class EntryBoxTest : public QObject {
     std::unique_ptr<QWidget> window;
     QLineEdit* box = nullptr;
     QLineEdit* other = nullptr;
-    int beeps = 0;
+    CountingBeeper beeper;
 
     QString focusName() const {
         return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
@@ -26,8 +26,7 @@ class EntryBoxTest : public QObject {
 
 private slots:
     void init() {
-        beeps = 0;
-        replaceBeep([this] { ++beeps; });
+        beeper.beeps = 0;
         window = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(window.get());
         box = new QLineEdit(window.get());
@@ -37,10 +36,7 @@ private slots:
         layout->addWidget(box);
         layout->addWidget(other);
     }
-    void cleanup() {
-        window.reset();
-        replaceBeep({});
-    }
+    void cleanup() { window.reset(); }
 
     void numberRuleDecidesEachCode() {
         struct Case {
@@ -72,25 +68,25 @@ private slots:
             ++enters;
             other->setFocus();
         };
-        installEntryRules(box, rules);
+        installEntryRules(box, rules, beeper);
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         box->setFocus();
         QTest::keyClicks(box, QStringLiteral("-1a.5e"));
         QCOMPARE(box->text(), QStringLiteral("1.5"));
-        QCOMPARE(beeps, 3);
+        QCOMPARE(beeper.beeps, 3);
         minus = true;
         QTest::keyClicks(box, QStringLiteral("-"));
         QCOMPARE(box->text(), QStringLiteral("1.5-"));
         for (Qt::Key key : {Qt::Key_V, Qt::Key_C}) QTest::keyClick(box, key, Qt::ControlModifier);
         QTest::keyClick(box, Qt::Key_Escape);
-        QCOMPARE(beeps, 6);
+        QCOMPARE(beeper.beeps, 6);
         QTest::keyClick(box, Qt::Key_Backspace);
         QCOMPARE(box->text(), QStringLiteral("1.5"));
         QCOMPARE(box->contextMenuPolicy(), Qt::NoContextMenu);  // its Paste would pass by the rule
         QTest::keyClick(box, Qt::Key_Return);
         QCOMPARE(enters, 1);
-        QCOMPARE(beeps, 6);
+        QCOMPARE(beeper.beeps, 6);
         QCOMPARE(focusName(), QStringLiteral("other"));
     }
 
@@ -101,7 +97,7 @@ private slots:
         EntryBoxRules rules;
         rules.selectFirstTen = true;
         rules.focusOut = [&] { ++losses; };
-        installEntryRules(box, rules);
+        installEntryRules(box, rules, beeper);
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         other->setFocus();
@@ -128,7 +124,7 @@ private slots:
         EntryBoxRules rules;
         rules.keys = EntryBoxRules::Keys::Any;
         rules.typed = [&] { other->setFocus(); };
-        installEntryRules(combo, rules);
+        installEntryRules(combo, rules, beeper);
         window->show();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         combo->setEditText(QStringLiteral("2048"));
@@ -139,7 +135,7 @@ private slots:
         QCOMPARE(focusName(), QStringLiteral("other"));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x-9"));
         QCOMPARE(other->text(), QStringLiteral("x-9"));
-        QCOMPARE(beeps, 0);
+        QCOMPARE(beeper.beeps, 0);
     }
 };
 

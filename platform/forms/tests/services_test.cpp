@@ -1,8 +1,9 @@
 // The window services: message boxes, the common dialog, the help viewer,
-// twips and the instance lock.
+// twips, the hourglass and the instance lock.
 #include "common_dialog.h"
 #include "failure.h"
 #include "help_viewer.h"
+#include "hourglass.h"
 #include "instance_lock.h"
 #include "message_boxes.h"
 #include "service_fakes.h"
@@ -19,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <cerrno>
+#include <utility>
 
 using namespace duxel::forms;
 
@@ -238,18 +242,50 @@ private slots:
         QCOMPARE(pixelsToTwips(twipsToPixels(2880)), 2880);
     }
 
-    void oneInstanceLockPerProgramFile() {
+    // Restored once: a pointer that another part of the program set stays.
+    void theHourglassShowsUntilRestoredOnce() {
+        const auto pointer = [] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            return cursor ? std::optional(cursor->shape()) : std::nullopt;
+        };
+        QGuiApplication::setOverrideCursor(QCursor(Qt::IBeamCursor));
+        {
+            Hourglass hourglass;
+            QCOMPARE(pointer(), Qt::WaitCursor);
+            hourglass.restore();
+            QCOMPARE(pointer(), Qt::IBeamCursor);
+        }
+        QCOMPARE(pointer(), Qt::IBeamCursor);
+        QGuiApplication::restoreOverrideCursor();
+        {
+            Hourglass hourglass;
+            QCOMPARE(pointer(), Qt::WaitCursor);
+        }
+        QCOMPARE(pointer(), std::nullopt);
+    }
+
+    void oneInstanceLockPerDirectory() {
         QTemporaryDir dir;
-        const QString program = dir.filePath(QStringLiteral("duxelwin"));
-        QFile f(program);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
         InstanceLock first, second;
-        QVERIFY(first.acquire(program));
-        QVERIFY(!second.acquire(program));
+        QCOMPARE(first.acquire(dir.path()), InstanceLock::Acquired);
+        QCOMPARE(second.acquire(dir.path() + QStringLiteral("/.")), InstanceLock::HeldByAnother);  // any path to it
         first.release();
-        QVERIFY(second.acquire(program));
-        QVERIFY(!runningProgramFile().isEmpty());
+        QCOMPARE(second.acquire(dir.path()), InstanceLock::Acquired);
+        QCOMPARE(runningProgramDirectory(), QCoreApplication::applicationDirPath());
+    }
+
+    void aDirectoryThatCannotBeOpenedIsNoLock() {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("duxelwin")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        const std::pair<QString, int> cases[] = {
+            {dir.filePath(QStringLiteral("gone")), ENOENT}, {file.fileName(), ENOTDIR}, {QString(), ENOENT}};
+        for (const auto& [path, error] : cases) {
+            InstanceLock lock;
+            QCOMPARE(lock.acquire(path), InstanceLock::Unavailable);
+            QCOMPARE(lock.error(), error);
+        }
     }
 };
 

@@ -1,5 +1,6 @@
 #include "plot_window.h"
 
+#include "form_font.h"
 #include "format_patterns.h"
 #include "hourglass.h"
 #include "printer.h"
@@ -66,6 +67,9 @@ PlotWindow::PlotWindow(const QString& plotTitle, forms::Printer& printer, QWidge
     setObjectName(QStringLiteral("PLOT1"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Plot"));
+    // The windows' own font, not the machine's default sans serif (Liberation Mono where the
+    // Liberation faces are all there is), so that the readouts hold their numbers.
+    setFont(forms::formFont());
     auto* client = new QWidget(this);
     setCentralWidget(client);
 

@@ -5,7 +5,6 @@
 #include <unistd.h>
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <random>
 #include <system_error>
@@ -171,8 +170,10 @@ std::string trim_trailing_blanks(std::string_view name) {
 
 bool same_file_name(std::string_view a, std::string_view b) {
     std::string x = trim_trailing_blanks(a), y = trim_trailing_blanks(b);
-    return std::equal(x.begin(), x.end(), y.begin(), y.end(),
-                      [](unsigned char c, unsigned char d) { return std::tolower(c) == std::tolower(d); });
+    // The letters A to Z alone, whatever the C locale: std::tolower would follow the
+    // driver's (set from the user's), where in a Turkish one "EINC.TIM" is not "einc.tim".
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    return std::equal(x.begin(), x.end(), y.begin(), y.end(), [&](char c, char d) { return lower(c) == lower(d); });
 }
 
 fs::path find_existing(std::string_view name) { return find_spelling(name, is_regular); }

@@ -211,8 +211,10 @@ private slots:
     }
 
     void fillingGivesTheProductTextsAndPlace() {
+        // The owner near the screen's corner, so that the window fits beside it on a small (or scaled) screen.
         QWidget owner;
-        owner.setGeometry(forms::twipsToPixels(1440), forms::twipsToPixels(720), 400, 300);
+        const QRect screen = owner.screen()->geometry();
+        owner.setGeometry(screen.x() + forms::twipsToPixels(360), screen.y() + forms::twipsToPixels(360), 400, 300);
         owner.show();
         QVERIFY(QTest::qWaitForWindowExposed(&owner));
         SystemInfoWindow w(queries, &owner);
@@ -236,11 +238,13 @@ private slots:
             QWidget* c = qstrcmp(name, "FAB") == 0 ? &w : w.findChild<QWidget*>(QLatin1String(name));
             QCOMPARE(c->palette().color(QPalette::Window), QColor(192, 192, 192));
         }
+        savePng(w, "system_info_window");
         const QPoint ownerTwips(forms::pixelsToTwips(owner.frameGeometry().x()),
                                 forms::pixelsToTwips(owner.frameGeometry().y()));
         const QPoint expected(ownerTwips.x() + forms::pixelsToTwips(18), ownerTwips.y() + forms::pixelsToTwips(39));
-        QCOMPARE(w.pos(), QPoint(forms::twipsToPixels(expected.x()), forms::twipsToPixels(expected.y())));
-        savePng(w, "system_info_window");
+        const QPoint at(forms::twipsToPixels(expected.x()), forms::twipsToPixels(expected.y()));
+        if (!screen.contains(QRect(at, w.frameGeometry().size()))) QSKIP("the screen is too small for the window");
+        QCOMPARE(w.pos(), at);
     }
 
     // Another system is named with its own version, and its processor takes

@@ -5,10 +5,13 @@
 #include "test_registry.h"
 
 #include <QApplication>
-#include <QFontInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTest>
+
+#include <csignal>
+#include <cstring>
 
 using namespace duxel;
 using namespace duxel::driver;
@@ -157,7 +160,16 @@ private slots:
         QCOMPARE(console->windowTitle(), QStringLiteral("DUXEL"));
         QVERIFY(console->isVisible());
         QVERIFY(!console->isMinimized());
-        QVERIFY(QFontInfo(console->findChild<QPlainTextEdit*>(QStringLiteral("ConsoleText"))->font()).fixedPitch());
+        // The font asked for is the system's fixed one, and it draws every character one width:
+        // some monospaced faces (Noto Sans Mono) do not declare themselves so.
+        const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        for (const QWidget* part : std::initializer_list<const QWidget*>{
+                 console->findChild<QWidget*>(QStringLiteral("ConsoleText")), entry()}) {
+            QCOMPARE(part->font().family(), fixed.family());
+            QCOMPARE(part->font().styleHint(), fixed.styleHint());
+            const QFontMetrics metrics(part->font());
+            QCOMPARE(metrics.horizontalAdvance(u'i'), metrics.horizontalAdvance(u'M'));
+        }
         QVERIFY(entry()->isEnabled());
         QVERIFY(QTest::qWaitForWindowActive(console.get()));
         QCOMPARE(QApplication::focusWidget(), entry());
@@ -201,8 +213,9 @@ private slots:
             << QByteArray("Stop - Program terminated.\r\n") << 0 << 0 << "Stop - Program terminated.\n";
         QTest::newRow("exit status") << QByteArray("duxel: read error\n") << 2 << 0
                                      << "duxel: read error\nThe engine ended with exit status 2.\n";
-        QTest::newRow("signal, mid-line")
-            << QByteArray("COMPUTING") << 0 << 9 << "COMPUTING\nThe engine was ended by signal 9 (Killed).\n";
+        QTest::newRow("signal, mid-line") << QByteArray("COMPUTING") << 0 << 9
+                                          << QStringLiteral("COMPUTING\nThe engine was ended by signal 9 (%1).\n")
+                                                 .arg(QString::fromLocal8Bit(::strsignal(SIGKILL)));
     }
     void howAFailedEngineEndedIsNoted() {
         QFETCH(QByteArray, lastWords);

@@ -20,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
+#include <cstring>
 #include <functional>
 
 using namespace duxel;
@@ -255,8 +257,9 @@ private slots:
         QTest::addColumn<QString>("note");
         QTest::newRow("exit 3 after every file")
             << QByteArray("exit 3") << QStringLiteral("The engine ended with exit status 3.");
-        QTest::newRow("killed while writing")
-            << QByteArray("kill -KILL $$") << QStringLiteral("The engine was ended by signal 9 (Killed).");
+        QTest::newRow("killed while writing") << QByteArray("kill -KILL $$")
+                                              << QStringLiteral("The engine was ended by signal 9 (%1).")
+                                                     .arg(QString::fromLocal8Bit(::strsignal(SIGKILL)));
     }
     void aStandInThatFailsHandsNothingOver() {
         QFETCH(QByteArray, ending);

@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <cstring>
+
 using namespace duxel;
 
 namespace {
@@ -74,8 +77,9 @@ private slots:
         QVERIFY(!engine.running());
         QVERIFY(engine.end().normal());
         QCOMPARE(watch.outputAtEnd, QByteArray("ready\r\nout a reply\nerr a reply\nlast\n"));
-        QCOMPARE(test::fileLines(path(QStringLiteral("started.txt"))),
-                 (QStringList{QDir(dir->path()).canonicalPath(), "0"}));
+        // pwd prints the directory's bytes; the lines are read as Latin-1 ones.
+        const QString directory = QString::fromLatin1(QFile::encodeName(QDir(dir->path()).canonicalPath()));
+        QCOMPARE(test::fileLines(path(QStringLiteral("started.txt"))), (QStringList{directory, "0"}));
         engine.write("too late\n");  // nobody reads it any more: dropped, no SIGPIPE
     }
 
@@ -128,7 +132,10 @@ private slots:
 
     void endTexts() {
         QCOMPARE(forms::engineEndText({3, 0}), QStringLiteral("The engine ended with exit status 3."));
-        QCOMPARE(forms::engineEndText({0, 9}), QStringLiteral("The engine was ended by signal 9 (Killed)."));
+        // The signal's own name in the user's language ("Killed" in English).
+        QCOMPARE(
+            forms::engineEndText({0, 9}),
+            QStringLiteral("The engine was ended by signal 9 (%1).").arg(QString::fromLocal8Bit(::strsignal(SIGKILL))));
         QCOMPARE(forms::engineEndText({forms::EngineEnd::unknown, 0}),
                  QStringLiteral("How the engine ended is not known."));
         QVERIFY(!(forms::EngineEnd{forms::EngineEnd::unknown, 0}.normal()));

@@ -332,6 +332,35 @@ private slots:
         for (int y = 0; y < picture.height(); y += 2)
             for (int x = 0; x < picture.width(); x += 2) inked += picture.pixelColor(x, y) != QColor(Qt::white);
         QVERIFY(inked > picture.width() * picture.height() / 4 / 10);
+        // And it is the case's drawing: the wire from the top of duxel #1 to the top of
+        // duxel #2, the duxels, the earth and the white around them, at points of the
+        // drawing's own twips that no text comes near.
+        struct Place {
+            const char* what;
+            QPointF twips;
+            QColor colour;
+        };
+        const QColor ink(0x1c, 0x1c, 0x1c), earth(0xee, 0xe3, 0xcc), white(Qt::white);
+        const QPointF top1(2990, 2430), top2(4450, 900);
+        const Place places[] = {
+            {"the wire near duxel #1", top1 + 0.2 * (top2 - top1), ink},
+            {"the wire's middle", top1 + 0.5 * (top2 - top1), ink},
+            {"the wire near duxel #2", top1 + 0.8 * (top2 - top1), ink},
+            {"duxel #1", {2990, 3150}, ink},
+            {"duxel #2", {4450, 1640}, ink},
+            {"the earth in front", {5500, 3800}, earth},
+            {"the earth behind", {6000, 3000}, earth},
+            {"left of the earth", {1000, 4000}, white},
+            {"above the wave", {2500, 300}, white},
+        };
+        const double across = double(picture.width()) / diagramWidth, down = double(picture.height()) / diagramHeight;
+        for (const Place& place : places) {
+            const QColor shown = picture.pixelColor(int(place.twips.x() * across), int(place.twips.y() * down));
+            const bool near = std::abs(shown.red() - place.colour.red()) <= 8 &&
+                              std::abs(shown.green() - place.colour.green()) <= 8 &&
+                              std::abs(shown.blue() - place.colour.blue()) <= 8;
+            QVERIFY2(near, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(place.what), shown.name())));
+        }
     }
 };
 

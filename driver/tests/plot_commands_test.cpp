@@ -116,7 +116,9 @@ private slots:
             QCOMPARE(reading->points.front(), (PlotPoint{0.f, 0.f}));
             const PlotPoint last = reading->points.back();
             QCOMPARE(last.x, float(double(511 * 1e-9f) * 1e9));
-            QCOMPARE(last.y, float(std::stod(duxel::free_form_number(std::sin(0.1f * 511)))));
+            // QByteArray reads as C does in its own locale, whatever the user's.
+            QCOMPARE(last.y,
+                     float(QByteArray::fromStdString(duxel::free_form_number(std::sin(0.1f * 511))).toDouble()));
         }
         // A line holding 1.0E-09 and 2.5 is the point (1 ns, 2.5); a last line without its line end counts.
         const auto one = readTimeCurve(write(QStringLiteral("a.tim"), "header\r\n1.0E-09 2.5"), plotPointLimit);
@@ -147,6 +149,36 @@ private slots:
         QCOMPARE(tiny->points.front().y, 5e-30f);
     }
 
+    // The numbers of a record stand apart by blanks, tabs or commas, a comma with
+    // blanks about it or none, and one after the last number of a line.
+    void readersTakeNumbersApartByBlanksOrCommas() {
+        struct Case {
+            const char* what;
+            QByteArray records;
+            bool spectrum;
+            QVector<PlotPoint> points;
+        };
+        const Case cases[] = {
+            {"a comma alone", "1.0E-09,2.5\r\n", false, {{1, 2.5f}}},
+            {"a comma, a blank after", "1.0E-09, 2.5\r\n", false, {{1, 2.5f}}},
+            {"a comma, a blank before", "1.0E-09 ,2.5\r\n", false, {{1, 2.5f}}},
+            {"a comma between blanks", " 1.0E-09  ,  -2.5 \r\n", false, {{1, -2.5f}}},
+            {"a comma and a tab", "1.0E-09,\t2.5\n", false, {{1, 2.5f}}},
+            {"tabs", "\t1.0E-09\t2.5\t\r\n", false, {{1, 2.5f}}},
+            {"a comma at the line end", "1.0E-09,2.5,\r\n2.0E-09, 3.5 ,\r\n", false, {{1, 2.5f}, {2, 3.5f}}},
+            {"a comma at the end of the last line", "1.0E-09 2.5\r\n2.0E-09 3.5,", false, {{1, 2.5f}, {2, 3.5f}}},
+            {"a spectrum record", "1.0E+08,3,-4\r\n", true, {{100, 5}}},
+            {"the engine's fields with commas", "   .10000E+09,   .30000E+01,  -.40000E+01,\r\n", true, {{100, 5}}},
+        };
+        for (const Case& c : cases) {
+            const QString file = write(QStringLiteral("commas.dat"), "header, with a comma\r\n" + c.records);
+            const auto reading = c.spectrum ? readSpectrumCurve(file, plotPointLimit)
+                                            : readTimeCurve(file, plotPointLimit);
+            QVERIFY2(reading, c.what);
+            QVERIFY2(reading->points == c.points, c.what);
+        }
+    }
+
     void readersRefuseFilesTheyCannotPlot() {
         struct Case {
             const char* what;
@@ -164,6 +196,8 @@ private slots:
             {"beyond single precision", "header\r\n 1.0E-09 1E39\r\n", false},
             {"a time beyond single precision in ns", "header\r\n 1.0E-09 1\r\n 1.0E+30 2.5\r\n", false},
             {"only the zero frequency", "header\r\n   .00000E+00   .10000E+01   .00000E+00\r\n", true},
+            {"a semicolon is no separator", "header\r\n 1.0E-09;2.5\r\n", false},
+            {"a decimal comma splits its number", "header\r\n 1,0E-09 2,5\r\n", false},
         };
         for (const Case& c : cases) {
             const QString file = write(QStringLiteral("bad.dat"), c.text);

@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -32,31 +33,50 @@ using namespace duxel::driver;
 namespace {
 
 // A load current ringing down after the pulse: 1024 samples over 256 ns.
+constexpr int ringingSamples = 1024;
+double ringingTime(int i) { return i * 0.25e-9; }
+double ringingValue(double t) {
+    return 0.012 * std::exp(-t / 40e-9) * std::sin(2 * std::numbers::pi * 60e6 * t) -
+           0.004 * std::exp(-t / 8e-9) * (t > 0);
+}
 QByteArray ringingCurrent() {
     QByteArray text = " Time domain load#2 current " +
                       QByteArray::fromStdString(duxel::text_field("(Single calculation)", 60)) + "\r\n";
-    for (int i = 0; i < 1024; ++i) {
-        const double t = i * 0.25e-9;
-        const double v = 0.012 * std::exp(-t / 40e-9) * std::sin(2 * std::numbers::pi * 60e6 * t) -
-                         0.004 * std::exp(-t / 8e-9) * (t > 0);
-        text += QByteArray::fromStdString(duxel::free_form_record(float(t), float(v))) + "\r\n";
+    for (int i = 0; i < ringingSamples; ++i) {
+        const double t = ringingTime(i);
+        text += QByteArray::fromStdString(duxel::free_form_record(float(t), float(ringingValue(t)))) + "\r\n";
     }
     return text;
 }
 
 // Its spectrum: resonances of the line over a falling floor, 512 lines 7.8125 MHz apart.
+constexpr int spectrumLines = 512;
+double spectrumFrequency(int i) { return i * 7.8125e6; }
+double spectrumMagnitude(double f) {
+    const double x = f / 60e6;
+    return 4e-10 / std::sqrt(std::pow(1 - x * x, 2) + std::pow(x / 6, 2)) / (1 + f / 1e9);
+}
 QByteArray ringingSpectrum() {
     QByteArray text = "Spectrum of load#2 current " +
                       QByteArray::fromStdString(duxel::text_field("(Single calculation)", 60)) + "\r\n";
-    for (int i = 0; i < 512; ++i) {
-        const double f = i * 7.8125e6, x = f / 60e6;
-        const double mag = 4e-10 / std::sqrt(std::pow(1 - x * x, 2) + std::pow(x / 6, 2)) / (1 + f / 1e9);
-        const double phase = -f / 1e8;
+    for (int i = 0; i < spectrumLines; ++i) {
+        const double f = spectrumFrequency(i), mag = spectrumMagnitude(f), phase = -f / 1e8;
         text += QByteArray::fromStdString(duxel::e13_5(float(f)) + duxel::e13_5(float(mag * std::cos(phase))) +
                                           duxel::e13_5(float(mag * std::sin(phase)))) +
                 "\r\n";
     }
     return text;
+}
+
+// The points either file puts on the graph, in the axes' units (ns or MHz); the zero frequency is left out.
+QVector<QPointF> plottedPoints(bool spectrum) {
+    QVector<QPointF> points;
+    if (spectrum)
+        for (int i = 1; i < spectrumLines; ++i)
+            points.append({spectrumFrequency(i) / 1e6, spectrumMagnitude(spectrumFrequency(i))});
+    else
+        for (int i = 0; i < ringingSamples; ++i) points.append({ringingTime(i) * 1e9, ringingValue(ringingTime(i))});
+    return points;
 }
 
 // A damped ring of `amplitude` about `offset`: 400 samples over 100 ns.
@@ -81,6 +101,68 @@ bool monochrome(const QImage& image) {
 }
 
 const QColor crossHairColour(0, 0, 128);
+
+// What a widget shows, one pixel to each of its own: drawn at a device pixel
+// ratio of 1, whatever the screen's scale, so that points of the widget probe it.
+QImage shownPixels(QWidget& widget) {
+    QImage picture(widget.size(), QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    widget.render(&picture);
+    return picture;
+}
+
+// The curve's red on the screen, and its mixtures with the white under it at its edges.
+bool curveColoured(QColor c) { return c.red() >= 150 && c.red() - c.green() >= 80 && c.red() - c.blue() >= 80; }
+
+// Where a point in the axes' units lies in the graph's pixels, by the ends of its axes and its plot area.
+QPointF pixelOf(const PlotGraph& graph, QPointF point) {
+    const auto fraction = [&](double v, AxisRange r) {
+        return graph.isLogLog() ? std::log(v / r.lower) / std::log(r.upper / r.lower)
+                                : (v - r.lower) / (r.upper - r.lower);
+    };
+    const QRectF area = graph.plotArea();
+    return {area.left() + fraction(point.x(), graph.xRange()) * area.width(),
+            area.bottom() - fraction(point.y(), graph.yRange()) * area.height()};
+}
+
+// What is wrong with the picture of a graph that shows `points`, independent of
+// fonts and style: the curve passes within 2 pixels of every point, in its
+// colour, which shows nowhere outside the plot area; the area is white, the
+// graph around it light grey.
+QStringList pictureFaults(PlotGraph& graph, const QVector<QPointF>& points) {
+    const QImage picture = shownPixels(graph);
+    const QRect area = graph.plotArea().toAlignedRect();
+    const QRect inked = area.adjusted(-3, -3, 3, 3);  // the pen's width past the edges
+    QStringList faults;
+    int inside = 0, outside = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (curveColoured(picture.pixelColor(x, y))) ++(inked.contains(x, y) ? inside : outside);
+    if (outside > 0) faults << QStringLiteral("%1 pixels of the curve's colour outside the plot area").arg(outside);
+    if (inside < area.width() / 2) faults << QStringLiteral("only %1 pixels of the curve's colour").arg(inside);
+    int missed = 0;
+    for (qsizetype i = 0; i < points.size(); i += 16) {
+        const QPoint at = pixelOf(graph, points[i]).toPoint();
+        bool found = false;
+        for (int dy = -2; dy <= 2 && !found; ++dy)
+            for (int dx = -2; dx <= 2 && !found; ++dx)
+                found = picture.rect().contains(at + QPoint(dx, dy)) &&
+                        curveColoured(picture.pixelColor(at + QPoint(dx, dy)));
+        if (!found && missed++ < 3)
+            faults << QStringLiteral("no curve at (%1, %2), pixel (%3, %4)")
+                          .arg(points[i].x())
+                          .arg(points[i].y())
+                          .arg(at.x())
+                          .arg(at.y());
+    }
+    const QRectF whole = graph.graphRect();
+    if (picture.pixelColor(area.right() - 4, area.top() + 4) != QColor(Qt::white))
+        faults << QStringLiteral("the plot area is not white");
+    for (QPointF corner : {whole.topLeft() + QPointF(2, 2), whole.bottomRight() - QPointF(3, 3)})
+        if (picture.pixelColor(corner.toPoint()) != QColor(192, 192, 192))
+            faults << QStringLiteral("the graph is not light grey at (%1, %2)").arg(corner.x()).arg(corner.y());
+    return faults;
+}
 
 }  // namespace
 
@@ -107,9 +189,14 @@ class PlotWindowTest : public QObject {
         return window->findChild<T*>(QString::fromLatin1(name));
     }
     QLabel* label(const char* name) { return control<QLabel>(name); }
+    // Until the window fills the screen and has its full layout, on a screen of any size.
     bool maximize() {
         window->showMaximized();
-        return QTest::qWaitFor([&] { return window->isMaximized() && window->graph().width() > 400; });
+        return QTest::qWaitFor([&] {
+            const QSize gap = window->screen()->availableSize() - window->frameGeometry().size();
+            return window->isMaximized() && std::abs(gap.width()) <= 2 && std::abs(gap.height()) <= 2 &&
+                   window->graph().toolbarShown();
+        });
     }
     QSize compactSize() const {
         return {forms::twipsToPixels(PlotWindow::compactWidth), forms::twipsToPixels(PlotWindow::compactHeight)};
@@ -239,24 +326,28 @@ private slots:
         const QPoint middle = area.center().toPoint();
         QTest::mouseMove(&graph, middle);
         QTRY_VERIFY(graph.crossHairDrawn());
-        const QPointF value = *graph.valueAt(middle);
+        // Where the mouse arrived: on a scaled screen a pixel from where it was sent.
+        const QPoint at = graph.crossHair()->toPoint();
+        QVERIFY((at - middle).manhattanLength() <= 2);
+        const QPointF value = *graph.valueAt(at);
         const double xMiddle = (graph.xRange().lower + graph.xRange().upper) / 2;
-        QVERIFY(std::abs(value.x() - xMiddle) <= (graph.xRange().upper - graph.xRange().lower) / area.width());
+        QVERIFY(std::abs(value.x() - xMiddle) <= 2 * (graph.xRange().upper - graph.xRange().lower) / area.width());
         QCOMPARE(label("Label5")->text(), readoutText(value.x()));
         QCOMPARE(label("Label6")->text(), readoutText(value.y()));
-        QImage shown = graph.grab().toImage();
-        const int probeX = middle.x() + 40;
-        QCOMPARE(QColor(shown.pixel(probeX, middle.y())), crossHairColour);
-        QCOMPARE(QColor(shown.pixel(middle.x(), middle.y() - 40)), crossHairColour);
+        QImage shown = shownPixels(graph);
+        const int probeX = at.x() + 40;
+        QCOMPARE(shown.pixelColor(probeX, at.y()), crossHairColour);
+        QCOMPARE(shown.pixelColor(at.x(), at.y() - 40), crossHairColour);
 
         // Left of the axes: no cross-hair, and the old one is gone, but the readout goes on.
         const QPoint outside(int(area.left()) - 6, middle.y() - 30);
         QTest::mouseMove(&graph, outside);
         QTRY_VERIFY(!graph.crossHairDrawn());
-        QVERIFY(*graph.valueAt(outside) != value);
-        QCOMPARE(label("Label5")->text(), readoutText(graph.valueAt(outside)->x()));
-        shown = graph.grab().toImage();
-        QVERIFY(QColor(shown.pixel(probeX, middle.y())) != crossHairColour);
+        const QPointF outsideValue = *graph.valueAt(*graph.crossHair());  // where it arrived, as above
+        QVERIFY(outsideValue != value);
+        QCOMPARE(label("Label5")->text(), readoutText(outsideValue.x()));
+        shown = shownPixels(graph);
+        QVERIFY(shown.pixelColor(probeX, at.y()) != crossHairColour);
 
         // Restored, the readout stops and the cross-hair is forgotten.
         const QString readout = label("Label6")->text();
@@ -325,17 +416,22 @@ private slots:
         QCOMPARE(QColor(printer.page.pixel(1, 1)), QColor(Qt::white));
     }
 
+    // Each picture shows the file's curve where its axes put it, compact and full.
     void picturesOfBothKindsOfPlot() {
         for (bool spectrum : {false, true}) {
             QVERIFY(plot(spectrum));
             QVERIFY(window->grab().save(
                 QStringLiteral(DUXEL_BUILD_DIR "/plot_%1_compact.png").arg(spectrum ? "spectrum" : "time")));
+            QStringList faults = pictureFaults(window->graph(), plottedPoints(spectrum));
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
             QVERIFY(maximize());
             if (!spectrum)
                 QTest::mouseMove(&window->graph(), window->graph().plotArea().center().toPoint() + QPoint(60, -40));
             QTest::qWait(20);
             QVERIFY(window->grab().save(
                 QStringLiteral(DUXEL_BUILD_DIR "/plot_%1.png").arg(spectrum ? "spectrum" : "time")));
+            faults = pictureFaults(window->graph(), plottedPoints(spectrum));
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
             delete window;
         }
     }

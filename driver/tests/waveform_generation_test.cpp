@@ -213,13 +213,14 @@ private slots:
         for (const char* t0 : {"0", "1", "333.3", "999"}) {
             const WaveformFile file = write(definitionOf(WaveformType::Delta, {t0, "3"}));
             const double dt = 1000e-9 / 2047;
+            const double at = QByteArray(t0).toDouble() * 1e-9;  // not atof: it reads "333.3" as 333 in a German locale
             int nonzero = 0;
             for (size_t i = 0; i < file.values.size(); ++i) {
                 if (file.values[i] == 0) continue;
                 ++nonzero;
                 QVERIFY2(near(file.values[i] * dt, 3, 1e-12), t0);
-                QVERIFY2(file.times[i] >= std::atof(t0) * 1e-9 * (1 - 1e-14), t0);
-                QVERIFY2(i == 0 || file.times[i - 1] < std::atof(t0) * 1e-9, t0);
+                QVERIFY2(file.times[i] >= at * (1 - 1e-14), t0);
+                QVERIFY2(i == 0 || file.times[i - 1] < at, t0);
             }
             QVERIFY2(nonzero == 1, t0);
         }
@@ -417,8 +418,8 @@ private slots:
         QVERIFY(QDir(m_dir->path()).mkdir("einc.tim"));
         const WaveformWriteResult result = WriteExcitationWaveform(defaultsOf(WaveformType::Delta), m_dir->path());
         QVERIFY(!result.written);
-        QCOMPARE(result.problem,
-                 QStringLiteral("The excitation waveform file einc.tim cannot be written: Is a directory"));
+        QCOMPARE(result.problem, QStringLiteral("The excitation waveform file einc.tim cannot be written: %1")
+                                     .arg(QString::fromLocal8Bit(std::strerror(EISDIR))));  // "Is a directory"
         QVERIFY(result.fileFailed);
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"einc.tim"});

@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
@@ -310,7 +311,11 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
             look(*window, QStringLiteral("compact"));
             window->showMaximized();
-            QVERIFY(QTest::qWaitFor([&] { return window->isMaximized() && window->graph().width() > 400; }));
+            // Until it fills the screen, whatever the screen's size.
+            QVERIFY(QTest::qWaitFor([&] {
+                const QSize gap = window->screen()->availableSize() - window->frameGeometry().size();
+                return window->isMaximized() && std::abs(gap.width()) <= 2 && std::abs(gap.height()) <= 2;
+            }));
             QTest::mouseMove(&window->graph(), window->graph().rect().center());
             look(*window, QStringLiteral("full"));
         }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -69,6 +70,23 @@ TEST_F(FileNames, names_match_without_case_and_trailing_blanks) {
         SCOPED_TRACE(std::string(c.a) + "|" + c.b);
         EXPECT_EQ(same_file_name(c.a, c.b), c.same);
     }
+}
+
+// The driver runs in the user's locale; names match by the letters A to Z alone in any
+// (a Turkish one has no lower case of "I" among single bytes, a Latin-1 one folds "\xC9").
+TEST_F(FileNames, names_match_alike_in_every_locale) {
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    int tried = 0;
+    for (const char* locale : {"tr_TR.UTF-8", "tr_TR.ISO-8859-9", "de_DE.ISO-8859-1", "de_DE.UTF-8", "C.UTF-8"}) {
+        if (!std::setlocale(LC_ALL, locale)) continue;
+        ++tried;
+        SCOPED_TRACE(locale);
+        EXPECT_TRUE(same_file_name("EINC.TIM", "einc.tim"));
+        EXPECT_TRUE(same_file_name("duxel.PIF", "DUXEL.pif"));
+        EXPECT_FALSE(same_file_name("\xC9.TIM", "\xE9.tim"));
+    }
+    std::setlocale(LC_ALL, before.c_str());
+    if (tried == 0) GTEST_SKIP() << "none of the locales is on this machine";
 }
 
 TEST_F(FileNames, finds_a_file_under_any_spelling) {

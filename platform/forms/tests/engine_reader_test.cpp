@@ -9,11 +9,22 @@
 #include <QTest>
 
 #include <array>
-#include <cstdlib>
+#include <locale>
+#include <sstream>
 
 using namespace duxel::forms;
 
 namespace {
+
+// The number at the start of `text` as C reads it in its own locale; std::strtod
+// follows the one the application takes from the user's, where "1.5" is 1.
+double cReading(const std::string& text) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    double value = 0;
+    in >> value;
+    return value;
+}
 
 // Values a case or a waveform holds, and awkward ones, all within single precision
 // (a larger value is a read error of the engine, as it should be).
@@ -85,13 +96,13 @@ private slots:
         constexpr float engineValues[] = {0, 1, -3.25f, 1e-9f, 2.5f, 0.8f, 1e6f, -1e-30f, 3e38f, 123.456f};
         for (float v : engineValues) {
             for (const std::string& text : {duxel::e13_5(v), duxel::free_form_number(v)}) {
-                QCOMPARE(textToNumber(QString::fromStdString(text)), std::strtod(text.c_str(), nullptr));
+                QCOMPARE(textToNumber(QString::fromStdString(text)), cReading(text));
             }
         }
         // A whole sample line of a time response file: two numbers apart by blanks.
         const std::string line = duxel::free_form_record(1e-9f, -3.25f);
         const QString text = QString::fromStdString(line);
-        QCOMPARE(textToNumber(text), std::strtod(line.c_str(), nullptr));
+        QCOMPARE(textToNumber(text), cReading(line));
     }
 };
 

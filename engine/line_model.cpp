@@ -1,12 +1,10 @@
 #include "line_model.h"
 
 #include "extended.h"
+#include "remembered.h"
 #include "run_errors.h"
 
-#include <array>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <string>
 
 namespace duxel {
@@ -25,20 +23,13 @@ void require_finite(const complex& a, const complex& b, const char* what) {
         run_error(std::string(what) + " are not finite numbers (check the line height, radius and earth values)");
 }
 
-// acosh(h/a) with a in cm, stored; worked out again only when h or a change
-// (compared bit for bit), since every frequency asks for it.
-real stored_acosh(float h, float a) {
-    static std::array<std::uint32_t, 2> key{};
-    static real known_value;
-    static bool known = false;
-    const std::array<std::uint32_t, 2> now{std::bit_cast<std::uint32_t>(h), std::bit_cast<std::uint32_t>(a)};
-    if (known && now == key) return known_value;
+// acosh(h/a) with a in cm, stored; worked out again only when h or a change,
+// since every frequency asks for it.
+real acosh_of(float h, float a) {
     const real x = stored(real(h) / (real(a) / real(100)));
-    known_value = stored(std::log(x + std::sqrt(x * x - 1)));
-    key = now;
-    known = true;
-    return known_value;
+    return stored(std::log(x + std::sqrt(x * x - 1)));
 }
+constinit remembered<acosh_of> acosh_known;
 
 }  // namespace
 
@@ -57,7 +48,7 @@ void line_parameters(const float& omega, const float& sigma, const float& eps_r,
 
     // x below 1 (h below the radius) is a domain error of the square root;
     // x exactly 1 gives A = 0 and a division by zero in Ye.
-    const real acosh_x = stored_acosh(h, a);
+    const real acosh_x = acosh_known(h, a);
 
     const xcomplex ze = stored((j * w * mu0 / (2 * pi)) * acosh_x);
     const xcomplex ye = stored(j * w * 2 * pi * eps0 / acosh_x);

@@ -24,6 +24,7 @@ bool write_all(int fd, const char* text, std::size_t n) noexcept {
     while (n > 0) {
         const ssize_t done = ::write(fd, text, n);
         if (done < 0 && errno == EINTR) continue;
+        if (done == 0) errno = EIO;  // nothing written and no reason given
         if (done <= 0) return false;
         text += done;
         n -= static_cast<std::size_t>(done);
@@ -43,21 +44,35 @@ const char* kind_of(mode_t mode) {
     return "something else";
 }
 
+[[noreturn]] void no_regular_file(const std::string& name, mode_t mode) {
+    run_error("cannot read file \"" + name + "\": it is " + kind_of(mode) + ", not a regular file");
+}
+
 // The descriptor of the file `name` denotes; anything but a regular file ends
 // the run with a report that says what stands there.
 int open_for_reading(const std::string& name) {
     std::filesystem::path path = platform::find_existing(name);
     if (path.empty()) path = platform::find_entry(name);
     if (path.empty()) end_of_file_error(name, 0, "the file does not exist");
-    // Non-blocking: a FIFO must be refused, not waited on until a writer comes.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0 && errno == ENOENT)
-        end_of_file_error(name, 0, "the file does not exist (its name is a link to nothing)");
-    if (fd < 0) run_error(why_not("cannot open file \"" + name + "\""));
+    // The kind is told before the open: open(2) of a socket fails with ENXIO,
+    // which would hide what stands there.
     struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        const int error = errno;
+        if (error == ENOENT && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            end_of_file_error(name, 0, "the file does not exist (its name is a link to nothing)");
+        if (error == ENOENT) end_of_file_error(name, 0, "the file does not exist");
+        errno = error;
+        run_error(why_not("cannot open file \"" + name + "\""));
+    }
+    if (!S_ISREG(st.st_mode)) no_regular_file(name, st.st_mode);
+    // Non-blocking, and the kind checked again on the descriptor: the entry can
+    // change after the stat, and a FIFO put there must be refused, not waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0 && errno == ENOENT) end_of_file_error(name, 0, "the file does not exist");
+    if (fd < 0) run_error(why_not("cannot open file \"" + name + "\""));
     if (::fstat(fd, &st) != 0) run_error(why_not("cannot read file \"" + name + "\""));
-    if (!S_ISREG(st.st_mode))
-        run_error("cannot read file \"" + name + "\": it is " + kind_of(st.st_mode) + ", not a regular file");
+    if (!S_ISREG(st.st_mode)) no_regular_file(name, st.st_mode);
     return fd;
 }
 
@@ -93,14 +108,18 @@ void RecordFile::write(std::string_view record) {
 
 void RecordFile::close() {
     if (fd_ < 0) return;
-    const bool written = flush_buffer();
-    const bool closed = ::close(fd_) == 0;
+    // The first failure is the one reported: a write's, else the close's.
+    int error = flush_buffer() ? 0 : errno;
+    if (::close(fd_) != 0 && error == 0) error = errno;
     fd_ = -1;
     if (prev_) prev_->next_ = next_;
     else open_files = next_;
     if (next_) next_->prev_ = prev_;
     prev_ = next_ = nullptr;
-    if (!written || !closed) run_error(why_not("cannot write file \"" + name_ + "\""));
+    if (error != 0) {
+        errno = error;
+        run_error(why_not("cannot write file \"" + name_ + "\""));
+    }
 }
 
 bool RecordFile::flush_buffer() noexcept {

@@ -2,13 +2,13 @@
 
 #include "extended.h"
 #include "line_model.h"
+#include "remembered.h"
 #include "run_errors.h"
 
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 namespace duxel {
@@ -26,96 +26,74 @@ struct angle_terms {
     real c_psi, s_psi, c_phi, s_phi, c_alpha, s_alpha;
 };
 
-angle_terms angle_terms_of(real psi, real phi, real alpha) {
+angle_terms angle_terms_of(float psi_s, float phi_s, float alpha_s) {
+    const real psi = psi_s, phi = phi_s, alpha = alpha_s;
     return {stored(std::cos(psi)), stored(std::sin(psi)),   stored(std::cos(phi)),
             stored(std::sin(phi)), stored(std::cos(alpha)), stored(std::sin(alpha))};
-}
-
-// Worked out again only when the angles change (compared bit for bit, so -0
-// keeps its own sine): above pi/4 each extended sine or cosine costs a full
-// argument reduction, and every section call of every frequency needs them.
-const angle_terms& case_angles() {
-    static std::array<std::uint32_t, 3> key{};
-    static angle_terms terms;
-    static bool known = false;
-    const std::array<std::uint32_t, 3> now{std::bit_cast<std::uint32_t>(angles.psi),
-                                           std::bit_cast<std::uint32_t>(angles.phi),
-                                           std::bit_cast<std::uint32_t>(angles.alpha)};
-    if (!known || now != key) {
-        terms = angle_terms_of(angles.psi, angles.phi, angles.alpha);
-        key = now;
-        known = true;
-    }
-    return terms;
 }
 
 // ---- values already worked out ----
 // The five sections of one frequency evaluate many of the same extended
 // complex exponentials (the duxels share their heights; the line and the
-// duxels the phase at h) and the same reflection coefficients. The same
-// argument bits give the same result, so handing back the value already
-// worked out changes nothing but the time.
+// duxels the phase at h) and the same reflection coefficients, and every
+// section call of every frequency needs the angle terms (above pi/4 each
+// extended sine or cosine costs a full argument reduction).
 
-// The 80 bits of an extended value (significand, then sign and exponent):
-// equal bits are the same argument, -0 and +0 included.
-struct bits {
-    std::uint64_t significand;
-    std::uint16_t sign_exponent;
-    bool operator==(const bits&) const = default;
-};
-bits bits_of(const real& x) {
-    bits b;
-    std::memcpy(&b.significand, &x, sizeof b.significand);
-    std::memcpy(&b.sign_exponent, reinterpret_cast<const char*>(&x) + sizeof b.significand, sizeof b.sign_exponent);
-    return b;
-}
+constinit remembered<angle_terms_of> angle_terms_known;
 
-// exp(z), remembered in a table of recent arguments. A pure imaginary z (most
-// of them: every duxel phase) shares its entry with -z: exp(+-0) is exactly 1,
-// and the sine is odd and the cosine even bit for bit, so exp(-z) = conj(exp(z)).
+// Worked out again only when the angles change.
+const angle_terms& case_angles() { return angle_terms_known(angles.psi, angles.phi, angles.alpha); }
+
+// exp(z) in a table of recent arguments. A pure imaginary z (most of them:
+// every duxel phase) shares its entry with -z: exp(+-0) is exactly 1, and the
+// sine is odd and the cosine even bit for bit, so exp(-z) = conj(exp(z)).
+xcomplex exp_value(xcomplex z) { return ext::exp(z); }
+constinit remembered<exp_value, 256> exp_known;
+
 xcomplex exp_of(const xcomplex& z) {
-    struct entry {
-        bits re, im;
-        xcomplex value;
-        bool used = false;
-    };
-    static std::array<entry, 256> table;
-    const bool imaginary = z.re == 0;
-    bits re = bits_of(z.re), im = bits_of(z.im);
-    const bool conjugate = imaginary && (im.sign_exponent & 0x8000) != 0;
-    if (imaginary) re = {};                     // -0 as +0
-    if (conjugate) im.sign_exponent ^= 0x8000;  // -y as y
-    // Multiplicative hashing with shifts between, so that every bit (the signs
-    // too) reaches the top bits that pick the slot.
-    constexpr std::uint64_t golden = 0x9E3779B97F4A7C15;
-    std::uint64_t key = (re.significand ^ (std::uint64_t(re.sign_exponent) << 48)) * golden;
-    key ^= key >> 31;
-    key = (key ^ im.significand ^ std::uint64_t(im.sign_exponent)) * golden;
-    key ^= key >> 31;
-    key *= golden;
-    entry& e = table[key >> 56];
-    if (!(e.used && e.re == re && e.im == im)) e = {re, im, ext::exp(conjugate ? -z : z), true};
-    if (conjugate) return {e.value.re, -e.value.im};
-    return e.value;
+    if (z.re != 0) return exp_known(z);
+    // j|y| in place of jy, +0 as the real part, made on the bits: the table
+    // reads them back as the key at once, and an x87 store read back as
+    // integers would stall the load until the store has gone out.
+    std::array<std::uint64_t, 4> folded{};  // the words of the real part, then of the imaginary part
+    key_bits<real>::put(z.im, &folded[2]);
+    const bool negative = (folded[3] & 0x8000) != 0;
+    folded[3] &= 0x7FFF;
+    const xcomplex& e = exp_known(std::bit_cast<xcomplex>(folded));
+    return negative ? xcomplex{e.re, -e.im} : e;
 }
 
-// The earth's reflection coefficients of the last frequency asked for.
-void reflection(const float& omega, const float& s_psi, const float& c_psi, complex& rv, complex& rh) {
-    static std::array<std::uint32_t, 5> key{};
-    static complex rv_known, rh_known;
-    static bool known = false;
-    const std::array<std::uint32_t, 5> now{std::bit_cast<std::uint32_t>(omega),
-                                           std::bit_cast<std::uint32_t>(earth.sigma),
-                                           std::bit_cast<std::uint32_t>(earth.eps), std::bit_cast<std::uint32_t>(s_psi),
-                                           std::bit_cast<std::uint32_t>(c_psi)};
-    if (!known || now != key) {
-        ground_reflection(omega, earth.sigma, earth.eps, s_psi, c_psi, rv_known, rh_known);
-        key = now;
-        known = true;
-    }
-    rv = rv_known;
-    rh = rh_known;
+// The earth's reflection coefficients.
+struct earth_reflection {
+    xcomplex rv, rh;
+};
+
+earth_reflection reflection_of(float omega, float sigma, float eps, float s_psi, float c_psi) {
+    complex rv, rh;
+    ground_reflection(omega, sigma, eps, s_psi, c_psi, rv, rh);
+    return {rv, rh};
 }
+constinit remembered<reflection_of> reflection_known;
+
+// At the case's earth and elevation angle, from its stored sine and cosine;
+// worked out again only when the frequency or these change.
+const earth_reflection& case_reflection(const float& omega, const angle_terms& ang) {
+    return reflection_known(omega, earth.sigma, earth.eps, static_cast<float>(ang.s_psi),
+                            static_cast<float>(ang.c_psi));
+}
+
+// Vertical characteristic impedance from the line height h and the radius a
+// (cm), for every vertical part: h = 0 is the logarithm's singularity, a = 0 a
+// division by zero.
+xcomplex duxel_impedance_of(float pi_s, float z0_s, float h_s, float a_s) {
+    const scoped_activity activity("computing the duxel impedance from the line height h and wire radius a");
+    const real pi = pi_s, z0 = z0_s, h = h_s, a = a_s;
+    return stored(z0 / (2 * pi) * std::log(2 * h / (a / real(100))));
+}
+constinit remembered<duxel_impedance_of> duxel_impedance_known;
+
+// Worked out again only when pi, Z0, h or a change.
+xcomplex duxel_impedance() { return duxel_impedance_known(constants.pi, constants.z0, line.height, line.radius); }
 
 // Free-space propagation constant j*k0, stored.
 xcomplex free_space_jk(real w) { return stored(xcomplex{0, w / constants.c0}); }
@@ -149,37 +127,37 @@ void require_finite(const complex& v, const complex& z, const char* section) {
                   " is not finite (check the line height, radius, angles and earth values)");
 }
 
-// Vertical characteristic impedance from the line height h and the radius a
-// (cm), for every vertical part: h = 0 is the logarithm's singularity, a = 0 a
-// division by zero.
-// Worked out again only when pi, Z0, h or a change.
-xcomplex duxel_impedance() {
-    static std::array<std::uint32_t, 4> key{};
-    static xcomplex known_zv;
-    static bool known = false;
-    const std::array<std::uint32_t, 4> now{
-        std::bit_cast<std::uint32_t>(constants.pi), std::bit_cast<std::uint32_t>(constants.z0),
-        std::bit_cast<std::uint32_t>(line.height), std::bit_cast<std::uint32_t>(line.radius)};
-    if (known && now == key) return known_zv;
-    const scoped_activity activity("computing the duxel impedance from the line height h and wire radius a");
-    const real pi = constants.pi, z0 = constants.z0, h = line.height, a = line.radius;
-    known_zv = stored(z0 / (2 * pi) * std::log(2 * h / (a / real(100))));
-    key = now;
-    known = true;
-    return known_zv;
-}
-
-// The earth's reflection coefficients at the case's elevation angle, from its
-// stored sine and cosine.
-struct earth_reflection {
-    xcomplex rv, rh;
+// What both duxel routines work out before their field terms, in this order:
+// the angle terms, the incoming pair, jk, the duxel impedance, Rv, the stored
+// length from the height top down to bottom, the section transfer (the new Z
+// is written to z), and the wave numbers KP and KM.
+struct duxel_start {
+    const angle_terms& ang;
+    xcomplex v1, jk, rv;
+    real len;
+    transfer tr;
+    xcomplex e_len, kp, km;
 };
 
-earth_reflection case_reflection(const float& omega, const angle_terms& ang) {
-    complex rv, rh;
-    const float s_psi = static_cast<float>(ang.s_psi), c_psi = static_cast<float>(ang.c_psi);
-    reflection(omega, s_psi, c_psi, rv, rh);
-    return {rv, rh};
+duxel_start start_duxel(const float& omega, const complex& v, complex& z, real top, real bottom) {
+    const angle_terms& ang = case_angles();
+    const xcomplex v1 = v, z1 = z;
+    const xcomplex jk = free_space_jk(omega);
+    const xcomplex zv = duxel_impedance();
+    const xcomplex rv = case_reflection(omega, ang).rv;
+    const real len = stored(top - bottom);
+    const transfer tr = start_transfer(z1, zv, jk, len, z);
+    const xcomplex e_len = exp_of(-(jk * len));
+    const xcomplex kp = stored(jk * (ang.s_psi + 1));
+    const xcomplex km = stored(jk * (1 - ang.s_psi));
+    return {ang, v1, jk, rv, len, tr, e_len, kp, km};
+}
+
+// K, the factor of every field term of a duxel at horizontal position x0: the
+// phase of its position and the delay and multiple reflections of its section.
+xcomplex duxel_field_factor(const duxel_start& s, real x0) {
+    return stored(exp_of(-(s.jk * x0 * s.ang.c_psi * s.ang.c_phi)) *
+                  (s.e_len * ((s.ang.c_alpha * s.ang.c_psi) / s.tr.d)));
 }
 
 }  // namespace
@@ -222,67 +200,47 @@ void line_section(const float& omega, complex& v, complex& z, const float& x0) {
 
 void duxel_section_up(const float& omega, complex& v, complex& z, const float& x0, const float& hr) {
     const scoped_activity activity("carrying the Thevenin pair up a duxel");
-    const angle_terms& ang = case_angles();
-    const xcomplex v1 = v, z1 = z;
-    const real w = omega, len = hr, x_pos = x0;
-    const xcomplex jk = free_space_jk(w);
-    const xcomplex zv = duxel_impedance();
-
-    const xcomplex rv = case_reflection(omega, ang).rv;
-
-    const transfer tr = start_transfer(z1, zv, jk, len, z);
-    const xcomplex e_len = exp_of(-(jk * len));
-    const xcomplex kp = stored(jk * (ang.s_psi + 1));
-    const xcomplex km = stored(jk * (1 - ang.s_psi));
+    // hr - 0 is hr, bit for bit.
+    const duxel_start s = start_duxel(omega, v, z, hr, 0);
+    const real len = s.len;
+    const xcomplex &kp = s.kp, &km = s.km, &rho = s.tr.rho, &rv = s.rv;
 
     // At a sine of exactly 1 the vertical field vanishes (KM = 0, cos psi ~ 0).
     xcomplex vn;
-    if (ang.s_psi != 1) {
+    if (s.ang.s_psi != 1) {
         // psi = -90 degrees makes KP zero: 0/0 below, which traps.
-        const xcomplex k = stored(exp_of(-(jk * x_pos * ang.c_psi * ang.c_phi)) *
-                                  (e_len * ((ang.c_alpha * ang.c_psi) / tr.d)));
+        const xcomplex k = duxel_field_factor(s, x0);
         const xcomplex t1 = stored((exp_of(len * kp) - 1) / kp);
-        const xcomplex t2 = stored((exp_of(-(len * km)) - 1) * tr.rho / km);
+        const xcomplex t2 = stored((exp_of(-(len * km)) - 1) * rho / km);
         const xcomplex t3 = stored((exp_of(len * km) - 1) * rv / km);
-        const xcomplex t4 = stored((exp_of(-(kp * len)) - 1) * (tr.rho * rv) / kp);
+        const xcomplex t4 = stored((exp_of(-(kp * len)) - 1) * (rho * rv) / kp);
         vn = stored((t1 + t2 + t3 + t4) * k);
     }
-    v = ext::to_single(carried(tr, e_len, v1, vn));
+    v = ext::to_single(carried(s.tr, s.e_len, s.v1, vn));
     require_finite(v, z, "a duxel section upward");
 }
 
 void duxel_section_down(const float& omega, complex& v, complex& z, const float& x0, const float& htop,
                         const float& zobs) {
     const scoped_activity activity("carrying the Thevenin pair down a duxel");
-    const angle_terms& ang = case_angles();
-    const xcomplex v1 = v, z1 = z;
-    const real w = omega, x_pos = x0, top = htop;
-    const xcomplex jk = free_space_jk(w);
-    const xcomplex zv = duxel_impedance();
-
-    const xcomplex rv = case_reflection(omega, ang).rv;
-
-    const real len = stored(top - zobs);
-    const transfer tr = start_transfer(z1, zv, jk, len, z);
-    const xcomplex e_len = exp_of(-(jk * len));
-    const xcomplex kp = stored(jk * (ang.s_psi + 1));
-    const xcomplex km = stored(jk * (1 - ang.s_psi));
+    const duxel_start s = start_duxel(omega, v, z, htop, zobs);
+    const real len = s.len, top = htop;
+    const xcomplex &kp = s.kp, &km = s.km, &rho = s.tr.rho, &rv = s.rv, &jk = s.jk;
 
     xcomplex vn;
-    if (ang.s_psi != 1) {
+    if (s.ang.s_psi != 1) {
         // Incident and reflected phase at the top; extended, never stored.
-        const xcomplex eu = exp_of(jk * top * ang.s_psi);
-        const xcomplex ed = exp_of(-(jk * top * ang.s_psi));
-        const xcomplex k = stored(exp_of(-(jk * x_pos * ang.c_psi * ang.c_phi)) *
-                                  (e_len * ((ang.c_alpha * ang.c_psi) / tr.d)));
+        const xcomplex eu = exp_of(jk * top * s.ang.s_psi);
+        const xcomplex ed = exp_of(-(jk * top * s.ang.s_psi));
+        const xcomplex k = duxel_field_factor(s, x0);
         const xcomplex s1 = stored((exp_of(km * len) - 1) * eu / km);
-        const xcomplex s2 = stored((exp_of(-(kp * len)) - 1) * (eu * tr.rho) / kp);
+        const xcomplex s2 = stored((exp_of(-(kp * len)) - 1) * (eu * rho) / kp);
         const xcomplex s3 = stored((exp_of(kp * len) - 1) * (ed * rv) / kp);
-        const xcomplex s4 = stored((exp_of(-(km * len)) - 1) * ((ed * tr.rho) * rv) / km);
+        const xcomplex s4 = stored((exp_of(-(km * len)) - 1) * ((ed * rho) * rv) / km);
         // Running against z turns the field term's sign.
         vn = stored(-((s1 + s2 + s3 + s4) * k));
     }
-    v = ext::to_single(carried(tr, e_len, v1, vn));
+    v = ext::to_single(carried(s.tr, s.e_len, s.v1, vn));
     require_finite(v, z, "a duxel section downward");
 }
 

@@ -1,16 +1,20 @@
 // The duxel program as a process under faults of its surroundings: closed
 // standard descriptors, a console whose reader has gone, links planted under
-// its result names, input files that are no regular files, and waveforms
-// whose times leave the single-precision range.
+// its result names, input files that are no regular files, result files that
+// cannot be written, and waveforms whose times leave the single-precision range.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <array>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -174,9 +178,21 @@ TEST_F(engine_faults, result_names_are_replaced_never_written_through_a_link) {
 
 // ---- input files that are no regular files ----
 
+// A Unix-domain socket bound at `path` (relative, to stay within sun_path); the
+// entry stays when the socket is closed.
+void make_socket(const char* path) {
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
+    EXPECT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+    ::close(s);
+}
+
 TEST_F(engine_faults, an_input_that_is_no_regular_file_is_reported_as_what_it_is) {
     struct Case {
-        const char* name;
+        const char* name;            // as the entry is spelled in run/
         void (*plant)(const char*);  // puts something that is no file under run/<name>
         const char* report;
     };
@@ -185,20 +201,67 @@ TEST_F(engine_faults, an_input_that_is_no_regular_file_is_reported_as_what_it_is
          "duxel: run-time error: cannot read file \"einc.tim\": it is a directory, not a regular file\n"},
         {"einc.tim", [](const char* p) { ::mkfifo(p, 0644); },
          "duxel: run-time error: cannot read file \"einc.tim\": it is a FIFO (named pipe), not a regular file\n"},
+        {"einc.tim", make_socket,
+         "duxel: run-time error: cannot read file \"einc.tim\": it is a socket, not a regular file\n"},
+        {"EINC.TIM", make_socket,
+         "duxel: run-time error: cannot read file \"einc.tim\": it is a socket, not a regular file\n"},
+        {"einc.tim",
+         [](const char* p) {
+             make_socket("run/socket");
+             fs::create_symlink("socket", p);
+         },
+         "duxel: run-time error: cannot read file \"einc.tim\": it is a socket, not a regular file\n"},
         {"einc.tim", [](const char* p) { fs::create_symlink("/dev/zero", p); },
          "duxel: run-time error: cannot read file \"einc.tim\": it is a character device, not a regular file\n"},
+        {"einc.tim", [](const char* p) { fs::create_symlink("/", p); },
+         "duxel: run-time error: cannot read file \"einc.tim\": it is a directory, not a regular file\n"},
         {"einc.tim", [](const char* p) { fs::create_symlink("gone.tim", p); },
          "duxel: end of file in \"einc.tim\": the file does not exist (its name is a link to nothing)\n"},
+        {"einc.tim", [](const char* p) { fs::create_symlink("einc.tim", p); },
+         "duxel: run-time error: cannot open file \"einc.tim\": Too many levels of symbolic links\n"},
         {"duxel.dat", [](const char* p) { fs::create_directory(p); },
          "duxel: run-time error: cannot read file \"DUXEL.DAT\": it is a directory, not a regular file\n"},
+        {"duxel.dat", make_socket,
+         "duxel: run-time error: cannot read file \"DUXEL.DAT\": it is a socket, not a regular file\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.report);
+        SCOPED_TRACE(std::string(c.name) + ": " + c.report);
         inputs("default.dat", "einc_8.tim");
         const std::string path = std::string("run/") + c.name;
-        fs::remove(path);
+        fs::remove(duxel::platform::find_existing(path));  // the input the plant stands in for
         c.plant(path.c_str());
         EXPECT_EQ(run(), 2);
+        EXPECT_EQ(get("err.txt"), c.report);
+    }
+}
+
+// ---- result files that cannot be written ----
+
+TEST_F(engine_faults, a_result_file_that_cannot_be_written_is_reported_with_the_reason) {
+    struct Case {
+        const char* what;
+        void (*plant)();  // in run/, after the inputs
+        Streams streams;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"a directory under a result name", [] { fs::create_directory("run/curload.FRQ"); }, usual_streams,
+         "duxel: run-time error: cannot create file \"curload.FRQ\": Is a directory\n"},
+        // 1,024 spectrum lines, written at the close; the console and the report fit the limit.
+        {"a file size limit", [] {},
+         [] {
+             usual_streams();
+             std::signal(SIGXFSZ, SIG_IGN);
+             const rlimit limit{4096, 4096};
+             ::setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         "duxel: run-time error: cannot write file \"EINC.FRQ\": File too large\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        inputs("default.dat", "einc_2048.tim");
+        c.plant();
+        EXPECT_EQ(run(c.streams), 2);
         EXPECT_EQ(get("err.txt"), c.report);
     }
 }

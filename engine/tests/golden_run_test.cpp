@@ -37,6 +37,8 @@ constexpr golden_case golden_cases[] = {
     {"r2_zero"},          // the load voltage is zero throughout
     {"zo_zero"},          // the lower part of duxel 2 has no length
     {"zo_h_tall"},        // zo = h = 12 m: no upper part, and zo overflows its header field
+    {"zo_inside"},        // zo = .1 m: both parts of duxel 2 have length, h - zo rounded when stored
+    {"zo_inside_tall"},   // zo = 2.7 m on a 12 m line, the same
     {"sigma_999_9"},      // the earth terms of the line, just in
     {"sigma_1000"},       // ... and just out
     {"negative_angles"},  // psi -30, phi -60, alpha -45

@@ -32,6 +32,8 @@ CASES=(
     "r2_zero         | Load 2 shorted                      | R2=0                                    | exp   16 1E-07 1 1E8      | -"
     "zo_zero         | Observation at the earth            | ZO=0                                    | exp   16 1E-07 1 1E8      | -"
     "zo_h_tall       | Observation at the top, tall line   | L=30 H=12 ZO=12 R1=50 R2=150            | exp   32 4E-07 1 1E8      | -"
+    "zo_inside       | Observation inside duxel 2          | ZO=.1                                   | exp   64 1E-07 1 1E8      | -"
+    "zo_inside_tall  | Observation inside, tall line       | L=30 H=12 ZO=2.7 R1=50 R2=150           | exp   64 4E-07 1 1E8      | -"
     "sigma_999_9     | Earth just below perfect            | SIGMA=999.9 EPS=4                       | exp   16 1E-07 1 1E8      | -"
     "sigma_1000      | Earth counted perfect               | SIGMA=1000 EPS=4                        | exp   16 1E-07 1 1E8      | -"
     "negative_angles | Negative angles                     | PSI=-30 PHI=-60 ALPHA=-45               | exp   16 1E-07 1 1E8      | -"

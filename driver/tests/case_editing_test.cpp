@@ -4,6 +4,7 @@
 #include "case_editing.h"
 #include "mainmenu.h"
 #include "service_fakes.h"
+#include "test_helpers.h"
 #include "test_registry.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 
 using namespace duxel;
 using namespace duxel::driver;
+using duxel::test::focusName;
 
 namespace {
 
@@ -48,17 +50,10 @@ class CaseEditingTest : public QObject {
     forms::FakeServices fakes;
     std::unique_ptr<EditedMainmenu> window;
 
-    template <class T = QWidget> T* control(const QString& name) {
-        T* c = window->findChild<T*>(name);
-        if (!c) qWarning("no control %s", qPrintable(name));
-        return c;
-    }
-    QLineEdit* box(const QString& name) { return control<QLineEdit>(name); }
+    template <class T = QWidget> T* control(const QString& name) { return test::control<T>(window.get(), name); }
+    QLineEdit* box(const QString& name) { return test::box(window.get(), name); }
     CaseValue& parameter(CaseParameter p) { return window->state().parameter(p); }
-    QString focusName() const {
-        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-    }
-    void clickHotSpot(int n) { QTest::mouseClick(control(QStringLiteral("Image%1").arg(n)), Qt::LeftButton); }
+    void clickHotSpot(int n) { test::click(window.get(), QStringLiteral("Image%1").arg(n)); }
     void defineData() { control<QAction>(QStringLiteral("define"))->trigger(); }
 
 private slots:

@@ -7,6 +7,7 @@
 #include "free_form_reader.h"
 #include "mainmenu.h"
 #include "service_fakes.h"
+#include "test_helpers.h"
 #include "test_registry.h"
 
 #include <QDir>
@@ -21,6 +22,8 @@
 
 using namespace duxel;
 using namespace duxel::driver;
+using duxel::test::readFile;
+using duxel::test::writeFile;
 
 namespace {
 
@@ -53,19 +56,8 @@ const QString welcome = QStringLiteral(
     "Welcome to the DUXEL program.  The start-up data file, DUXEL.DAT, was not found.  Consequently, the "
     "default data set will be used for this session. These data may be  be edited as needed.");
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 // A case data file's lines; every line the driver writes ends with CR LF.
-QStringList fileLines(const QString& path) {
+QStringList caseFileLines(const QString& path) {
     QStringList lines = QString::fromLatin1(readFile(path)).split(QStringLiteral("\r\n"));
     if (lines.last().isEmpty()) lines.removeLast();
     else lines << QStringLiteral("<no line end>");
@@ -196,7 +188,7 @@ private slots:
         state().applyDefaultCase();
         state().caseTitle = QStringLiteral("(Single calculation)");
         window->SaveCaseFile(QStringLiteral("duxel.dat"));
-        QCOMPARE(fileLines(at("duxel.dat")), QStringList{"(Single calculation)"} + defaultParameterLines);
+        QCOMPARE(caseFileLines(at("duxel.dat")), QStringList{"(Single calculation)"} + defaultParameterLines);
         QCOMPARE(defaultParameterLines[0], QStringLiteral(" 5") + QString(18, u' ') + "! L  Line Length (in m)");
         for (const QString& line : defaultParameterLines) QCOMPARE(line.indexOf(u'!'), 20);
         QVERIFY(fakes.messages.calls.isEmpty());
@@ -244,7 +236,7 @@ private slots:
         fakes.dialogs.answers << at("long.dat");
         window->SaveCaseFileAs();
         QVERIFY(fakes.messages.calls.isEmpty());
-        const QStringList lines = fileLines(at("long.dat"));
+        const QStringList lines = caseFileLines(at("long.dat"));
         QCOMPARE(lines.at(1), QStringLiteral(" 1.234567890123E+16 ! L  Line Length (in m)"));
         QCOMPARE(lines.at(2), QStringLiteral(" 1.333333333333E-08 ! H  Line Height (in m)"));
     }
@@ -254,7 +246,7 @@ private slots:
         state().applyDefaultCase();
         state().parameter(CaseParameter::L) = CaseValue::number(1.5e300);
         window->SaveCaseFile(QStringLiteral("duxel.dat"));
-        QCOMPARE(fileLines(at("duxel.dat")).at(1), QStringLiteral(" 1.5E+300           ! L  Line Length (in m)"));
+        QCOMPARE(caseFileLines(at("duxel.dat")).at(1), QStringLiteral(" 1.5E+300           ! L  Line Length (in m)"));
         const EngineCase engine = engineRead(at("duxel.dat"));
         QVERIFY(engine.status == read_status::bad_value);
         QCOMPARE(engine.line, 2L);
@@ -300,7 +292,7 @@ private slots:
         readInteractively(at("in.dat"));
         fakes.dialogs.answers << at("out.dat");
         window->SaveCaseFileAs();
-        QCOMPARE(fileLines(at("out.dat")).at(1), defaultParameterLines[0]);
+        QCOMPARE(caseFileLines(at("out.dat")).at(1), defaultParameterLines[0]);
         QVERIFY(fakes.messages.calls.isEmpty());
     }
 
@@ -473,7 +465,7 @@ private slots:
         state().caseTitle = QStringLiteral("new");
         window->SaveCaseFile(QStringLiteral("case1.dat "));
         QCOMPARE(filesInDirectory().size(), 1);
-        QCOMPARE(fileLines(dir->filePath(filesInDirectory()[0])).at(0), QStringLiteral("new"));
+        QCOMPARE(caseFileLines(dir->filePath(filesInDirectory()[0])).at(0), QStringLiteral("new"));
     }
 
     // The start-up case data file that every run writes is the program's own:
@@ -511,7 +503,7 @@ private slots:
         QVERIFY(fakes.messages.calls.isEmpty());
         const QStringList case_ = QStringList{QStringLiteral("(Single calculation)")} + defaultParameterLines;
         if (picked) {
-            QCOMPARE(fileLines(at("elsewhere/case.dat")), case_);
+            QCOMPARE(caseFileLines(at("elsewhere/case.dat")), case_);
             QVERIFY(fs::is_symlink(link.toStdString()));
             return;
         }
@@ -522,7 +514,7 @@ private slots:
         QCOMPARE(files.size(), 1);
         QVERIFY(platform::same_file_name(files[0].toStdString(), "duxel.dat"));
         QVERIFY(!fs::is_symlink(files[0].toStdString()));
-        QCOMPARE(fileLines(at(qPrintable(files[0]))), case_);
+        QCOMPARE(caseFileLines(at(qPrintable(files[0]))), case_);
     }
 
     // A command that runs while a read lets window events through finds the

@@ -5,6 +5,7 @@
 // while its engine runs, and one started with its standard descriptors closed.
 #include "default_waveform.h"
 #include "file_lines.h"
+#include "test_helpers.h"
 #include "test_registry.h"
 #include "waveform_generation.h"
 
@@ -169,8 +170,7 @@ private slots:
         if (realEngine) {
             QVERIFY(QFile::copy(QStringLiteral(DUXEL_EXE), engine));
         } else {
-            QFile f(engine);
-            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(standIn) == standIn.size());
+            duxel::test::writeFile(engine, standIn);
         }
         QVERIFY(QFile::setPermissions(engine, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         duxel::driver::WaveformDefinition wave = duxel::test::defaultSingleExponential();

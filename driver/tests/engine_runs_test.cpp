@@ -8,6 +8,7 @@
 #include "mainmenu.h"
 #include "number_text.h"
 #include "service_fakes.h"
+#include "test_helpers.h"
 #include "test_registry.h"
 
 #include <QAction>
@@ -26,6 +27,8 @@
 
 using namespace duxel;
 using namespace duxel::driver;
+using duxel::test::readFile;
+using duxel::test::writeFile;
 
 namespace {
 
@@ -36,17 +39,6 @@ const QStringList responseOrder = {"CURLOAD.TIM", "VOLOAD.TIM", "CUDUXEL.TIM",
                                    "curload.FRQ", "voload.FRQ", "cuduxel.FRQ"};
 const QStringList keptOrder = {"il", "vl", "ir", "il", "vl", "ir"};
 const QStringList keptExtensions = {".tim", ".tim", ".tim", ".frq", ".frq", ".frq"};
-
-QByteArray contents(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void write(const QString& path, const QByteArray& text) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
 
 }  // namespace
 
@@ -89,7 +81,7 @@ class EngineRunsTest : public QObject {
         atWork = true;
         EngineConsole* console = window->engineConsole();
         runs.append({window->state().caseTitle,
-                     contents(path("duxel.dat")),
+                     readFile(path("duxel.dat")),
                      window->isMinimized(),
                      console,
                      console && console->isVisible() && !console->isMinimized(),
@@ -104,7 +96,7 @@ class EngineRunsTest : public QObject {
     void writeEngineFiles() {
         for (const QString& name : engineFiles) {
             if (runs.size() >= omitFromRun && omitted.contains(name)) continue;
-            write(path(name), name.toLatin1() + ' ' + runs.last().title.toLatin1() + "\r\n");
+            writeFile(path(name), name.toLatin1() + ' ' + runs.last().title.toLatin1() + "\r\n");
         }
     }
 
@@ -121,7 +113,7 @@ private slots:
         QVERIFY(dir->isValid());
         window = std::make_unique<Mainmenu>(fakes.services(), dir->path());
         window->state().applyDefaultCase();
-        write(path("einc.tim"), "Single exponential 2048 1.0E-06\r\n");
+        writeFile(path("einc.tim"), "Single exponential 2048 1.0E-06\r\n");
         engineWatch.setInterval(1);
         connect(&engineWatch, &QTimer::timeout, this, &EngineRunsTest::engineAtWork, Qt::UniqueConnection);
         engineWatch.start();
@@ -183,7 +175,7 @@ private slots:
     }
 
     void aSingleRunKeepsTheSixResponseFiles() {
-        write(path("il_1.tim"), "an earlier sweep's file");
+        writeFile(path("il_1.tim"), "an earlier sweep's file");
         QDir::setCurrent(QDir::tempPath());  // the application directory becomes current
         QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("Command3")), Qt::LeftButton);
         QVERIFY2(fakes.messages.calls.isEmpty(), qPrintable(messageTexts().join('|')));
@@ -199,11 +191,11 @@ private slots:
         QCOMPARE(window->state().caseTitle, singleRunDescription);
         for (int i = 0; i < 6; ++i) {
             const QString kept = keptOrder[i] + keptExtensions[i];
-            QCOMPARE(contents(path(kept)), responseOrder[i].toLatin1() + " (Single calculation)\r\n");
+            QCOMPARE(readFile(path(kept)), responseOrder[i].toLatin1() + " (Single calculation)\r\n");
             QVERIFY2(!QFile::exists(path(responseOrder[i])), qPrintable(responseOrder[i]));
         }
         QVERIFY(QFile::exists(path("EINC.FRQ")));  // not handed over
-        QCOMPARE(contents(path("il_1.tim")), QByteArray("an earlier sweep's file"));
+        QCOMPARE(readFile(path("il_1.tim")), QByteArray("an earlier sweep's file"));
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files).size(),
                  10);  // einc.tim, duxel.dat, EINC.FRQ, six kept, il_1.tim
     }
@@ -231,7 +223,7 @@ private slots:
         s.sweepIndex = index;
         s.sweepRanges[index] = {ranges[0], ranges[1], ranges[2]};
         const CaseValue before = s.parameter(swept.parameter);
-        write(path("il_4.tim"), "case 4 of a longer sweep");
+        writeFile(path("il_4.tim"), "case 4 of a longer sweep");
         window->findChild<QAction*>(QStringLiteral("run"))->trigger();
         QVERIFY2(fakes.messages.calls.isEmpty(), qPrintable(messageTexts().join('|')));
         QCOMPARE(runs.size(), values.size());
@@ -247,12 +239,12 @@ private slots:
             QCOMPARE(line.left(20).trimmed(), forms::numberTextIn(values[n - 1], 19).trimmed());
             for (int i = 0; i < 6; ++i) {
                 const QString kept = keptOrder[i] + u'_' + QString::number(n) + keptExtensions[i];
-                QCOMPARE(contents(path(kept)), responseOrder[i].toLatin1() + ' ' + title.toLatin1() + "\r\n");
+                QCOMPARE(readFile(path(kept)), responseOrder[i].toLatin1() + ' ' + title.toLatin1() + "\r\n");
             }
         }
         for (const QString& name : responseOrder) QVERIFY(!QFile::exists(path(name)));
         QVERIFY(!QFile::exists(path("il.tim")));
-        if (values.size() < 4) QCOMPARE(contents(path("il_4.tim")), QByteArray("case 4 of a longer sweep"));
+        if (values.size() < 4) QCOMPARE(readFile(path("il_4.tim")), QByteArray("case 4 of a longer sweep"));
         const CaseValue after = values.isEmpty() ? before : CaseValue::number(values.last());
         QCOMPARE(s.parameter(swept.parameter), after);  // the last case's value, as a number
         QCOMPARE(s.sweepIndex, index);
@@ -285,10 +277,10 @@ private slots:
         s.sweepRanges[2] = {QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("3")};
         const QStringList stale = {"curload.tim", "VOLOAD.TIM", "cuduxel.tim", "einc.frq",
                                    "CURLOAD.FRQ", "voload.frq", "Cuduxel.Frq"};
-        for (const QString& name : stale) write(path(name), "an earlier run's " + name.toLatin1());
+        for (const QString& name : stale) writeFile(path(name), "an earlier run's " + name.toLatin1());
         const QStringList earlier = {"il_2.tim", "vl_2.tim", "ir_2.tim", "il_2.frq",
                                      "vl_2.frq", "ir_2.frq", "il_3.tim"};
-        for (const QString& name : earlier) write(path(name), "kept earlier as " + name.toLatin1());
+        for (const QString& name : earlier) writeFile(path(name), "kept earlier as " + name.toLatin1());
         omitted = {QStringLiteral("voload.FRQ")};
         omitFromRun = 2;
         window->RunComputation();
@@ -296,9 +288,9 @@ private slots:
         QCOMPARE(fakes.messages.calls[0].caption, runFailureCaption);
         QCOMPARE(fakes.engine.started.size(), 2);
         for (int i = 0; i < 6; ++i)
-            QCOMPARE(contents(path(keptOrder[i] + "_1" + keptExtensions[i])),
+            QCOMPARE(readFile(path(keptOrder[i] + "_1" + keptExtensions[i])),
                      responseOrder[i].toLatin1() + " (Sweep over length with L= 1)\r\n");
-        for (const QString& name : earlier) QCOMPARE(contents(path(name)), "kept earlier as " + name.toLatin1());
+        for (const QString& name : earlier) QCOMPARE(readFile(path(name)), "kept earlier as " + name.toLatin1());
         QStringList names = QDir(dir->path()).entryList(QDir::Files);
         names.sort(Qt::CaseInsensitive);
         QCOMPARE(names,
@@ -306,7 +298,7 @@ private slots:
                               "einc.tim",    "il_1.frq",    "il_1.tim",    "il_2.frq",    "il_2.tim",  "il_3.tim",
                               "ir_1.frq",    "ir_1.tim",    "ir_2.frq",    "ir_2.tim",    "vl_1.frq",  "vl_1.tim",
                               "vl_2.frq",    "vl_2.tim",    "VOLOAD.TIM"}));
-        QCOMPARE(contents(path("CURLOAD.TIM")), "CURLOAD.TIM (Sweep over length with L= 2)\r\n");
+        QCOMPARE(readFile(path("CURLOAD.TIM")), "CURLOAD.TIM (Sweep over length with L= 2)\r\n");
         QCOMPARE(s.caseTitle, QStringLiteral("(Sweep over length with L= 2)"));
         QCOMPARE(s.parameter(CaseParameter::L), CaseValue::number(2));
         QVERIFY(window->isMinimized());  // until the user restores it
@@ -316,14 +308,14 @@ private slots:
     }
 
     void theEngineWritingNothingHandsNothingOver() {
-        for (const QString& name : engineFiles) write(path(name), "an earlier run's file");
-        for (const char* name : {"il.tim", "ir.frq"}) write(path(name), "kept earlier");
+        for (const QString& name : engineFiles) writeFile(path(name), "an earlier run's file");
+        for (const char* name : {"il.tim", "ir.frq"}) writeFile(path(name), "kept earlier");
         omitted = engineFiles;
         window->RunComputation();
         QCOMPARE(messageTexts(), QStringList{runFailureMessage});
         QCOMPARE(QDir(dir->path()).entryList(QDir::Files), (QStringList{"duxel.dat", "einc.tim", "il.tim", "ir.frq"}));
-        QCOMPARE(contents(path("il.tim")), "kept earlier");
-        QCOMPARE(contents(path("ir.frq")), "kept earlier");
+        QCOMPARE(readFile(path("il.tim")), "kept earlier");
+        QCOMPARE(readFile(path("ir.frq")), "kept earlier");
         QCOMPARE(window->engineConsole()->text(),
                  QStringLiteral("run 1\nThe engine did not write \"CURLOAD.TIM\", \"VOLOAD.TIM\", \"CUDUXEL.TIM\", "
                                 "\"curload.FRQ\", \"voload.FRQ\" and \"cuduxel.FRQ\".\n"));
@@ -333,15 +325,15 @@ private slots:
     // engine starts; the console says why, since the one message cannot.
     void anEngineFileThatCannotGoFailsBeforeTheStart() {
         QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("cuduxel.tim")));
-        write(path("il.tim"), "kept earlier");
-        write(path("CURLOAD.TIM"), "an earlier run's file");
+        writeFile(path("il.tim"), "kept earlier");
+        writeFile(path("CURLOAD.TIM"), "an earlier run's file");
         window->state().sweepIndex = 2;
         window->state().sweepRanges[2] = {QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("3")};
         window->RunComputation();
         QCOMPARE(messageTexts(), QStringList{runFailureMessage});
         QVERIFY(fakes.engine.started.isEmpty());
         QVERIFY(window->isMinimized());
-        QCOMPARE(contents(path("il.tim")), "kept earlier");
+        QCOMPARE(readFile(path("il.tim")), "kept earlier");
         QVERIFY(!QFile::exists(path("il_1.tim")));
         EngineConsole* console = window->engineConsole();
         QVERIFY(console && console->isVisible());

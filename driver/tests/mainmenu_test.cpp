@@ -4,6 +4,7 @@
 #include "file_channel.h"
 #include "geometry_diagram.h"
 #include "service_fakes.h"
+#include "test_helpers.h"
 #include "test_registry.h"
 #include "twips.h"
 
@@ -62,11 +63,7 @@ class MainmenuTest : public QObject {
     QString startDir;
     std::unique_ptr<ObservedMainmenu> window;
 
-    template <class T> T* control(const char* name) {
-        T* c = window->findChild<T*>(QLatin1String(name));
-        if (!c) qWarning("no control %s", name);
-        return c;
-    }
+    template <class T> T* control(const QString& name) { return test::control<T>(window.get(), name); }
 
 private slots:
     void init() {

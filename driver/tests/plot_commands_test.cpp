@@ -7,6 +7,7 @@
 #include "plot_window.h"
 #include "records.h"
 #include "service_fakes.h"
+#include "test_helpers.h"
 #include "test_registry.h"
 #include "twips.h"
 
@@ -24,6 +25,7 @@
 
 using namespace duxel;
 using namespace duxel::driver;
+using duxel::test::writeFile;
 
 namespace {
 
@@ -52,12 +54,6 @@ std::vector<std::string> spectrumLines(int n) {
         lines.push_back(duxel::e13_5(f) + duxel::e13_5(re) + duxel::e13_5(im));
     }
     return lines;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 QList<PlotWindow*> plotWindows() {

@@ -8,6 +8,7 @@
 #include "plot_commands.h"
 #include "records.h"
 #include "service_fakes.h"
+#include "test_helpers.h"
 #include "test_registry.h"
 #include "twips.h"
 
@@ -185,9 +186,7 @@ class PlotWindowTest : public QObject {
         if (window && !QTest::qWaitForWindowExposed(window)) return nullptr;
         return window;
     }
-    template <class T = QWidget> T* control(const char* name) {
-        return window->findChild<T*>(QString::fromLatin1(name));
-    }
+    template <class T = QWidget> T* control(const QString& name) { return test::control<T>(window.data(), name); }
     QLabel* label(const char* name) { return control<QLabel>(name); }
     // Until the window fills the screen and has its full layout, on a screen of any size.
     bool maximize() {
@@ -276,10 +275,7 @@ private slots:
         QFETCH(double, amplitude);
         QFETCH(double, offset);
         const QString file = dir.filePath(QStringLiteral("ring.tim"));
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(ring(amplitude, offset));
-        f.close();
+        test::writeFile(file, ring(amplitude, offset));
         window = PlotTimeFile(transientPlotRequest(file), TransientPlot, state, fakes.services());
         QVERIFY(window && QTest::qWaitForWindowExposed(window));
         for (bool full : {false, true}) {

@@ -4,6 +4,7 @@
 #include "sweep_window.h"
 #include "mainmenu.h"
 #include "service_fakes.h"
+#include "test_helpers.h"
 #include "test_registry.h"
 #include "twips.h"
 
@@ -17,6 +18,7 @@
 
 using namespace duxel;
 using namespace duxel::driver;
+using duxel::test::focusName;
 
 class SweepWindowTest : public QObject {
     Q_OBJECT
@@ -25,14 +27,10 @@ class SweepWindowTest : public QObject {
     DriverState state;
     std::unique_ptr<SweepWindow> window;
 
-    template <class T = QWidget> T* control(const QString& name) {
-        T* c = window->findChild<T*>(name);
-        if (!c) qWarning("no control %s", qPrintable(name));
-        return c;
-    }
-    QLineEdit* box(const char* name) { return control<QLineEdit>(QLatin1String(name)); }
+    template <class T = QWidget> T* control(const QString& name) { return test::control<T>(window.get(), name); }
+    QLineEdit* box(const QString& name) { return test::box(window.get(), name); }
     QStringList boxes() { return {box("Text1")->text(), box("Text2")->text(), box("Text3")->text()}; }
-    void click(const char* name) { QTest::mouseClick(control(QLatin1String(name)), Qt::LeftButton); }
+    void click(const QString& name) { test::click(window.get(), name); }
     void open() {
         window = std::make_unique<SweepWindow>(state, fakes.services());
         window->load();
@@ -43,9 +41,6 @@ class SweepWindowTest : public QObject {
         box("Text1")->setText(minimum);
         box("Text2")->setText(maximum);
         box("Text3")->setText(count);
-    }
-    QString focusName() const {
-        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
     }
 
 private slots:

@@ -1,5 +1,6 @@
 #include "waveform_generation.h"
 #include "file_names.h"
+#include "test_helpers.h"
 #include "test_registry.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <numbers>
 
 using namespace duxel::driver;
+using duxel::test::readFile;
+using duxel::test::writeFile;
 
 namespace {
 
@@ -95,17 +98,6 @@ WaveformFile readWaveformFile(const QString& path) {
 // Sample texts carry at most 15 significant digits.
 bool near(double x, double expected, double relative = 1e-13) {
     return std::fabs(x - expected) <= relative * std::fabs(expected) || x == expected;
-}
-
-QByteArray contentOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeText(const QString& path, const QByteArray& text) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(text);
 }
 
 }  // namespace
@@ -332,7 +324,7 @@ private slots:
     }
 
     void undefinedValuesLeaveTheOldFile() {
-        writeText(path(), "old waveform\n");
+        writeFile(path(), "old waveform\n");
         const QString doubleExponential =
             "The double exponential is not defined for these decay rates: a and b must both differ from 0, have the "
             "same sign and differ from each other.  Change the values.";
@@ -360,7 +352,7 @@ private slots:
             QVERIFY2(!result.written, c.name);
             QCOMPARE(result.problem, c.problem);
             QVERIFY(!result.fileFailed);
-            QCOMPARE(contentOf(path()), QByteArray("old waveform\n"));
+            QCOMPARE(readFile(path()), QByteArray("old waveform\n"));
             QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"einc.tim"});  // no temporary left
             QVERIFY(!QGuiApplication::overrideCursor());
         }
@@ -376,8 +368,8 @@ private slots:
 
     void replacesTheFileUnderAnySpelling() {
         QDir dir(m_dir->path());
-        writeText(dir.filePath("EINC.TIM"), "old\n");
-        writeText(dir.filePath("Einc.tim "), "other\n");
+        writeFile(dir.filePath("EINC.TIM"), "old\n");
+        writeFile(dir.filePath("Einc.tim "), "other\n");
         QVERIFY(WriteExcitationWaveform(defaultsOf(WaveformType::Delta), m_dir->path()).written);
         const QStringList files = dir.entryList(QDir::Files);
         QCOMPARE(files.size(), 1);
@@ -403,10 +395,10 @@ private slots:
         namespace fs = std::filesystem;
         const fs::path dir = m_dir->path().toStdString();
         fs::create_directory(dir / "elsewhere");
-        writeText(m_dir->filePath("elsewhere/wave.tim"), "not the driver's\n");
+        writeFile(m_dir->filePath("elsewhere/wave.tim"), "not the driver's\n");
         fs::create_symlink(fs::path("elsewhere") / target.toStdString(), dir / link.toStdString());
         QVERIFY(WriteExcitationWaveform(defaultsOf(WaveformType::Delta), m_dir->path()).written);
-        QCOMPARE(contentOf(m_dir->filePath("elsewhere/wave.tim")), QByteArray("not the driver's\n"));
+        QCOMPARE(readFile(m_dir->filePath("elsewhere/wave.tim")), QByteArray("not the driver's\n"));
         QVERIFY(!fs::exists(dir / "elsewhere/made.tim"));
         const QStringList files = QDir(m_dir->path()).entryList(QDir::Files | QDir::System | QDir::Hidden);
         QCOMPARE(files.size(), 1);
@@ -437,7 +429,7 @@ private slots:
 
     // The system's own reason, taken where the open or a write failed.
     void reportsAFileThatCannotBeWritten() {
-        writeText(path(), "old waveform\n");
+        writeFile(path(), "old waveform\n");
         const QString prefix = QStringLiteral("The excitation waveform file einc.tim cannot be written: ");
         const WaveformWriteResult nowhere = WriteExcitationWaveform(defaultsOf(WaveformType::SingleExponential),
                                                                     m_dir->filePath("missing/dir"));
@@ -451,7 +443,7 @@ private slots:
         QVERIFY(!full.written);
         QVERIFY(full.fileFailed);
         QCOMPARE(full.problem, prefix + QString::fromLocal8Bit(std::strerror(ENOSPC)));
-        QCOMPARE(contentOf(path()), QByteArray("old waveform\n"));
+        QCOMPARE(readFile(path()), QByteArray("old waveform\n"));
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{"einc.tim"});
         QVERIFY(!QGuiApplication::overrideCursor());
     }

@@ -7,6 +7,7 @@
 #include "mainmenu.h"
 #include "number_text.h"
 #include "service_fakes.h"
+#include "test_helpers.h"
 #include "test_registry.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@
 
 using namespace duxel;
 using namespace duxel::driver;
+using duxel::test::focusName;
 
 namespace {
 
@@ -55,19 +57,12 @@ class WaveformWindowTest : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<WaveformWindow> window;
 
-    template <class T = QWidget> T* control(const QString& name) {
-        T* c = window->findChild<T*>(name);
-        if (!c) qWarning("no control %s", qPrintable(name));
-        return c;
-    }
-    QLineEdit* box(const QString& name) { return control<QLineEdit>(name); }
+    template <class T = QWidget> T* control(const QString& name) { return test::control<T>(window.get(), name); }
+    QLineEdit* box(const QString& name) { return test::box(window.get(), name); }
     QComboBox* count() { return control<QComboBox>(QStringLiteral("Combo1")); }
-    void click(const QString& name) { QTest::mouseClick(control(name), Qt::LeftButton); }
+    void click(const QString& name) { test::click(window.get(), name); }
     void choose(int type) { click(QStringLiteral("MhCommand%1").arg(type)); }
     void ok() { click(QStringLiteral("Command1")); }
-    QString focusName() const {
-        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-    }
     QString waveformFile() const { return dir->filePath(QStringLiteral("einc.tim")); }
 
     // A newly loaded, shown window, as each showing gets one.
@@ -363,10 +358,7 @@ private slots:
     }
 
     void aWaveformThatCannotBeWrittenKeepsTheWindowOpen() {
-        QFile old(waveformFile());
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old waveform\n");
-        old.close();
+        test::writeFile(waveformFile(), "old waveform\n");
         struct Case {
             int type;
             const char* box;
@@ -400,10 +392,7 @@ private slots:
     // A full disk is the file's problem, not the values': its own caption, the
     // stop icon of a failed write, and the system's reason.
     void aFileThatCannotBeWrittenIsReportedWithTheSystemsReason() {
-        QFile old(waveformFile());
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old waveform\n");
-        old.close();
+        test::writeFile(waveformFile(), "old waveform\n");
         choose(3);
         platform::set_write_failure(ENOSPC);
         ok();

@@ -2,6 +2,7 @@
 // then the filter on real boxes with each of its options.
 #include "entry_box.h"
 #include "service_fakes.h"
+#include "test_helpers.h"
 #include "test_registry.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 
 using namespace duxel::forms;
+using duxel::test::focusName;
 
 class EntryBoxTest : public QObject {
     Q_OBJECT
@@ -20,9 +22,6 @@ class EntryBoxTest : public QObject {
     QLineEdit* other = nullptr;
     CountingBeeper beeper;
 
-    QString focusName() const {
-        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
-    }
 
 private slots:
     void init() {

@@ -2,6 +2,7 @@
 #include "file_channel.h"
 #include "directory.h"
 #include "failure.h"
+#include "test_helpers.h"
 #include "test_registry.h"
 
 #include <QDir>
@@ -12,19 +13,10 @@
 #include <functional>
 
 using namespace duxel::forms;
+using duxel::test::readFile;
+using duxel::test::writeFile;
 
 namespace {
-
-void write(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray read(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 int failureOf(const std::function<void()>& f) {
     try {
@@ -58,7 +50,7 @@ private slots:
     }
 
     void readsLinesThenNumbersToTheEnd() {
-        write(at("curload.tim"), " header line\r\n 0.000000E+00  -3.250000\r\n 1.0E-09,2.5\r\n");
+        writeFile(at("curload.tim"), " header line\r\n 0.000000E+00  -3.250000\r\n 1.0E-09,2.5\r\n");
         channel.open(QStringLiteral("CURLOAD.TIM "), FileChannel::Input);
         QCOMPARE(channel.lineInput(), QStringLiteral(" header line"));
         QVERIFY(!channel.atEnd());
@@ -74,7 +66,7 @@ private slots:
     }
 
     void numbersMayBeSplitOverLinesAndFollowedByBlankLines() {
-        write(at("einc.tim"), "name 2048 1E-06\n1\n2 , 3\n\n\x1a");
+        writeFile(at("einc.tim"), "name 2048 1E-06\n1\n2 , 3\n\n\x1a");
         channel.open(QStringLiteral("einc.tim"), FileChannel::Input);
         channel.lineInput();
         QCOMPARE(channel.inputNumber(), 1.0);
@@ -85,7 +77,7 @@ private slots:
     }
 
     void aFileWithLinesButNoNumbersIsAtItsEnd() {
-        write(at("il.tim"), "header only\r\n");
+        writeFile(at("il.tim"), "header only\r\n");
         channel.open(QStringLiteral("il.tim"), FileChannel::Input);
         QVERIFY(!channel.atEnd());
         channel.lineInput();
@@ -108,31 +100,31 @@ private slots:
     }
 
     void writesPrintItemsAndReplacesTheFileWhole() {
-        write(at("DUXEL.DAT"), "an old and longer content\r\nline 2\r\n");
+        writeFile(at("DUXEL.DAT"), "an old and longer content\r\nline 2\r\n");
         channel.open(QStringLiteral("duxel.dat"), FileChannel::Output);
         channel.printLine({QStringLiteral("Delta function"), QStringLiteral("2048"), 1e-6});
         channel.printLine({0.0, -3.25});
         channel.printLine({});
-        QCOMPARE(read(at("DUXEL.DAT")), QByteArray("an old and longer content\r\nline 2\r\n"));  // not yet
+        QCOMPARE(readFile(at("DUXEL.DAT")), QByteArray("an old and longer content\r\nline 2\r\n"));  // not yet
         channel.close();
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("DUXEL.DAT")});
-        QCOMPARE(read(at("DUXEL.DAT")), QByteArray("Delta function 2048  1E-06 \r\n 0  -3.25 \r\n\r\n"));
+        QCOMPARE(readFile(at("DUXEL.DAT")), QByteArray("Delta function 2048  1E-06 \r\n 0  -3.25 \r\n\r\n"));
     }
 
     void anAbandonedWriteKeepsTheOldFile() {
-        write(at("case.dat"), "old\r\n");
+        writeFile(at("case.dat"), "old\r\n");
         channel.open(QStringLiteral("case.dat"), FileChannel::Output);
         channel.printLine({QStringLiteral("half")});
         channel.abandon();
         QVERIFY(!channel.isOpen());
-        QCOMPARE(read(at("case.dat")), QByteArray("old\r\n"));
+        QCOMPARE(readFile(at("case.dat")), QByteArray("old\r\n"));
     }
 
     void directoryServicesFollowTheFileNameRule() {
-        write(at("CURLOAD.TIM"), "new result\r\n");
-        write(at("IL.TIM"), "old kept result\r\n");
+        writeFile(at("CURLOAD.TIM"), "new result\r\n");
+        writeFile(at("IL.TIM"), "old kept result\r\n");
         copyFile(QStringLiteral("curload.tim "), QStringLiteral("il.tim"));
-        QCOMPARE(read(at("IL.TIM")), QByteArray("new result\r\n"));
+        QCOMPARE(readFile(at("IL.TIM")), QByteArray("new result\r\n"));
         deleteFile(QStringLiteral("curload.tim"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("IL.TIM")});
         QCOMPARE(failureOf([] { copyFile(QStringLiteral("voload.tim "), QStringLiteral("vl.tim")); }),

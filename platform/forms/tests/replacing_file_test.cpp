@@ -4,6 +4,7 @@
 // a write fails.
 #include "replacing_file.h"
 #include "file_names.h"
+#include "test_helpers.h"
 #include "test_registry.h"
 
 #include <QDir>
@@ -22,22 +23,13 @@
 #include <functional>
 
 using namespace duxel;
+using duxel::test::readFile;
+using duxel::test::writeFile;
 using duxel::forms::ReplacingFile;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void write(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray read(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -91,7 +83,7 @@ private slots:
     void init() {
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
-        write(at("einc.tim"), "old\n");
+        writeFile(at("einc.tim"), "old\n");
     }
     void cleanup() {
         platform::set_unnamed_temporaries(true);
@@ -104,10 +96,10 @@ private slots:
         QVERIFY(file.open());
         QVERIFY(file.write(bigText));
         QCOMPARE(entries(), QStringList{"einc.tim"});
-        QCOMPARE(read(at("einc.tim")), QByteArray("old\n"));
+        QCOMPARE(readFile(at("einc.tim")), QByteArray("old\n"));
         QVERIFY(file.commit());
         QCOMPARE(entries(), QStringList{"einc.tim"});
-        QCOMPARE(read(at("einc.tim")), bigText);
+        QCOMPARE(readFile(at("einc.tim")), bigText);
     }
 
     void aWriterKilledWhileWritingLeavesNothingBehind() {
@@ -122,7 +114,7 @@ private slots:
         QCOMPARE(told, QByteArray("written"));
         QCOMPARE(whileOpen, QStringList{"einc.tim"});
         QCOMPARE(entries(), QStringList{"einc.tim"});
-        QCOMPARE(read(at("einc.tim")), QByteArray("old\n"));
+        QCOMPARE(readFile(at("einc.tim")), QByteArray("old\n"));
     }
 
     // Where the file system has no unnamed files: a temporary name beside the
@@ -139,7 +131,7 @@ private slots:
             if (keep) QVERIFY(file.commit());
             else file.cancelWriting();
             QCOMPARE(entries(), QStringList{"einc.tim"});
-            QCOMPARE(read(at("einc.tim")), keep ? bigText : QByteArray("old\n"));
+            QCOMPARE(readFile(at("einc.tim")), keep ? bigText : QByteArray("old\n"));
         }
     }
 
@@ -159,17 +151,17 @@ private slots:
         platform::set_unnamed_temporaries(unnamed);
         const fs::path base = dir->path().toStdString();
         fs::create_directory(base / "elsewhere");
-        write(at("elsewhere/wave.tim"), "not the driver's\n");
+        writeFile(at("elsewhere/wave.tim"), "not the driver's\n");
         if (link == QLatin1String("einc.tim")) fs::remove(base / "einc.tim");
         fs::create_symlink("elsewhere/wave.tim", base / link.toStdString());
         ReplacingFile file(at("einc.tim"));
         QVERIFY(file.open());
         QVERIFY(file.write("new\n"));
         QVERIFY(file.commit());
-        QCOMPARE(read(at("elsewhere/wave.tim")), QByteArray("not the driver's\n"));
+        QCOMPARE(readFile(at("elsewhere/wave.tim")), QByteArray("not the driver's\n"));
         QCOMPARE(entries(), (QStringList{"einc.tim", "elsewhere"}));
         QVERIFY(!fs::is_symlink(base / "einc.tim"));
-        QCOMPARE(read(at("einc.tim")), QByteArray("new\n"));
+        QCOMPARE(readFile(at("einc.tim")), QByteArray("new\n"));
     }
 
     // A full disk, as the write seam gives it, at the write or at the commit.
@@ -183,7 +175,7 @@ private slots:
             platform::set_write_failure(0);
             QCOMPARE(file.errorString(), systemError(ENOSPC));
             QCOMPARE(entries(), QStringList{"einc.tim"});
-            QCOMPARE(read(at("einc.tim")), QByteArray("old\n"));
+            QCOMPARE(readFile(at("einc.tim")), QByteArray("old\n"));
         }
         ReplacingFile nowhere(at("missing/einc.tim"));
         QVERIFY(!nowhere.open());
@@ -208,7 +200,7 @@ private slots:
             [] {});
         QCOMPARE(QString::fromLocal8Bit(told), systemError(EFBIG));
         QCOMPARE(entries(), QStringList{"einc.tim"});
-        QCOMPARE(read(at("einc.tim")), QByteArray("old\n"));
+        QCOMPARE(readFile(at("einc.tim")), QByteArray("old\n"));
     }
 };
 

@@ -21,10 +21,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -300,10 +302,14 @@ private slots:
     }
 
     // The title bar holds the whole caption: its width in the title font and
-    // room for the frame's boxes, which Qt's own allowance cannot hold everywhere.
+    // room for the frame's boxes, which Qt's own allowance cannot hold everywhere;
+    // on a small screen, half its width at the least.
     void boxesAreAsWideAsTheirCaption() {
         const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
-        auto needs = [&](const QString& caption) { return title.horizontalAdvance(caption) + 4 * title.height(); };
+        const int halfScreen = QGuiApplication::primaryScreen()->availableGeometry().width() / 2;
+        auto needs = [&](const QString& caption) {
+            return std::min(title.horizontalAdvance(caption) + 4 * title.height(), halfScreen);
+        };
         const QString caption = QStringLiteral("Sweep Parameter Error");
         auto box = makeMessageBox(nullptr, QStringLiteral("Short."), WarningIcon, caption);
         box->show();

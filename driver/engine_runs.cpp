@@ -205,14 +205,14 @@ QStringList missingResponseFiles(const QString& directory) {
 }
 
 void handOverResponseFiles(const QString& directory, qint64 sweepCase) {
-    // All six or none: a result set never mixes this run's files with older kept ones.
-    if (!missingResponseFiles(directory).isEmpty())
-        throw forms::Failure(forms::FileNotFound, QStringLiteral("File not found"));
+    // All six found before the first copy: a result set never mixes this run's
+    // files with older kept ones.
     const QDir dir(directory);
-    for (const ResponseFile& f : files) {
-        const QString source = engineFile(dir, f.engineName);
-        forms::copyFile(source, dir.filePath(keptName(f, sweepCase)));
-        forms::deleteFile(source);
+    std::array<QString, files.size()> sources;
+    for (std::size_t i = 0; i < files.size(); ++i) sources[i] = engineFile(dir, files[i].engineName);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        forms::copyFile(sources[i], dir.filePath(keptName(files[i], sweepCase)));
+        forms::deleteFile(sources[i]);
     }
 }
 

@@ -4,6 +4,7 @@
 // modal window during a run. The fake "runs" until the test's engine stand-in
 // has written the engine's files and told it to end.
 #include "engine_runs.h"
+#include "failure.h"
 #include "engine_console.h"
 #include "mainmenu.h"
 #include "number_text.h"
@@ -319,6 +320,23 @@ private slots:
         QCOMPARE(window->engineConsole()->text(),
                  QStringLiteral("run 1\nThe engine did not write \"CURLOAD.TIM\", \"VOLOAD.TIM\", \"CUDUXEL.TIM\", "
                                 "\"curload.FRQ\", \"voload.FRQ\" and \"cuduxel.FRQ\".\n"));
+    }
+
+    // The handover finds all six before its first copy: with one missing,
+    // no kept file is replaced and the engine's files stay where they are.
+    void aHandoverWithAFileMissingCopiesNothing() {
+        for (const QString& name : responseOrder)
+            if (name != QLatin1String("cuduxel.FRQ")) writeFile(path(name), name.toLatin1() + " of this run");
+        writeFile(path("il.tim"), "kept earlier");
+        try {
+            handOverResponseFiles(dir->path(), 0);
+            QFAIL("no failure");
+        } catch (const forms::Failure& f) {
+            QCOMPARE(f.number(), int(forms::FileNotFound));
+        }
+        QCOMPARE(readFile(path("il.tim")), "kept earlier");
+        for (const char* kept : {"vl.tim", "ir.tim", "il.frq", "vl.frq", "ir.frq"}) QVERIFY(!QFile::exists(path(kept)));
+        QCOMPARE(readFile(path("CURLOAD.TIM")), "CURLOAD.TIM of this run");
     }
 
     // An earlier engine file that cannot be removed fails the run before the
